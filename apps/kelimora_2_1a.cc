@@ -1,0 +1,5 @@
+// kelimora-2.1a: the earlier edition, a frequency list of a Turkish text.
+#include "apps/run_main.h"
+#include "earlier/edition.h"
+
+int main() { return kelimora::RunMain(kelimora::kEarlierEdition); }

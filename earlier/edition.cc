@@ -1,0 +1,16 @@
+#include "earlier/edition.h"
+
+#include "earlier/frequency_writer.h"
+#include "earlier/reading.h"
+
+namespace kelimora {
+
+const Edition kEarlierEdition = {
+    .title = "Kelimora 2.1a",
+    .closing_prompt = "Cikmak icin her hangi bir tusa basiniz.",
+    .asks_count = false,
+    .read = ReadWords,
+    .write = WriteFrequencyList,
+};
+
+}  // namespace kelimora

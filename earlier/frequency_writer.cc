@@ -1,0 +1,67 @@
+#include "earlier/frequency_writer.h"
+
+#include "earlier/codec_table.h"
+#include "index/codec.h"
+#include "index/output_file.h"
+#include "index/progress.h"
+#include "index/writer.h"
+
+namespace kelimora {
+namespace {
+
+void EntryLine(OutputFile& f, std::string_view word, long long count) {
+  f.Put(word);
+  f.Put('\t');
+  f.Number(count);
+  f.EndLine();
+}
+
+}  // namespace
+
+void WriteFrequencyList(Console& con, RunState& run) {
+  OutputFile DOSYA;
+  Str name = run.DOSAD;
+  name.append("Dizin.txt");
+  DOSYA.Open(name.view());
+
+  Str ESKIMADDE;  // the word being counted
+  long long IST = 0, SAYI = 0;
+  BeginStage(con, run, "3/3: Yaziliyor...   ");
+
+  const long long total = run.N;
+  int drawn = -1;
+  for (int32_t I = 1; I <= run.N; ++I) {
+    run.M = ProgressOffset(I, total);
+    if (run.M != drawn) {
+      DrawProgressCell(con, run.M);
+      drawn = run.M;
+    }
+    Slot& slot = run.B[I];
+    AYAR2(slot, kEarlierTable);
+    if (slot.view() == ESKIMADDE.view()) {
+      ++SAYI;
+    } else {
+      if (SAYI > 0) {
+        EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
+        ++IST;
+      }
+      SAYI = 1;
+      ESKIMADDE.assign(slot.view());
+    }
+  }
+  DrawBar(con, run);
+  EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
+  ++IST;
+  DOSYA.EndLine();
+  DOSYA.Put("Toplam kelime:\t");
+  DOSYA.Number(run.N);
+  DOSYA.EndLine();
+  DOSYA.Put("Madde ba\xFE\xFD:\t");
+  DOSYA.Number(IST);
+  DOSYA.EndLine();
+  if (!DOSYA.Commit()) run.failed_files.push_back(DOSYA.name());
+
+  ShowDone(con);
+}
+
+}  // namespace kelimora

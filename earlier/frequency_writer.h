@@ -1,0 +1,13 @@
+// Stage 3 of the earlier edition, DUZENLEME: one pass over the sorted list
+// that decodes every word in place, counts each run of equal words, and
+// writes the frequency list: word, TAB, count; then the two totals.
+#pragma once
+
+#include "console/console.h"
+#include "index/run_state.h"
+
+namespace kelimora {
+
+void WriteFrequencyList(Console& con, RunState& run);
+
+}  // namespace kelimora

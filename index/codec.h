@@ -1,0 +1,82 @@
+// The sort-key codec. A token becomes its sort key by replacing each of a
+// few special letters with an ASCII substitute, so that plain byte order
+// is the order of the extended Turkish alphabet; decoding puts the letters
+// back. Both editions use this code, each with its own table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "index/short_string.h"
+
+namespace kelimora {
+
+// A substitution table: rows of one letter (EK1) and its substitute (EK2),
+// all substitutes of one width, used in row order.
+class CodecTable {
+ public:
+  static constexpr int kMaxRows = 12;
+
+  struct Row {
+    uint8_t letter;
+    std::string_view substitute;
+  };
+
+  template <size_t Rows>
+  constexpr explicit CodecTable(const std::array<Row, Rows>& rows)
+      : rows_(int(Rows)), width_(int(rows[0].substitute.size())) {
+    static_assert(Rows <= kMaxRows);
+    for (auto& r : row_of_letter_) r = -1;
+    for (auto& f : leads_) f = false;
+    for (int i = 0; i < rows_; ++i) {
+      letter_[i] = rows[i].letter;
+      for (int k = 0; k < width_; ++k) substitute_[i][k] = rows[i].substitute[k];
+      row_of_letter_[rows[i].letter] = int8_t(i);
+      leads_[uint8_t(rows[i].substitute[0])] = true;
+    }
+  }
+
+  int rows() const { return rows_; }
+  int width() const { return width_; }
+  uint8_t letter(int row) const { return letter_[row]; }
+  std::string_view substitute(int row) const { return {substitute_[row], size_t(width_)}; }
+  // Row of a table letter, or -1.
+  int RowOf(uint8_t byte) const { return row_of_letter_[byte]; }
+  // Whether some substitute begins with this byte.
+  bool Leads(uint8_t byte) const { return leads_[byte]; }
+
+ private:
+  int rows_;
+  int width_;
+  uint8_t letter_[kMaxRows]{};
+  char substitute_[kMaxRows][8]{};
+  int8_t row_of_letter_[256]{};
+  bool leads_[256]{};
+};
+
+// EK1 and EK2 of the current edition: twelve letters, 5-byte substitutes.
+extern const CodecTable kCurrentTable;
+
+// Token to sort key, in place: trailing dots go, then every table letter,
+// row by row and leftmost first, becomes its substitute; a key longer than
+// 255 bytes keeps its first 255.
+void AYAR1(Str& JOK, const CodecTable& table = kCurrentTable);
+
+// Sort key (or a whole record) back to text, in place: every substitute
+// becomes its letter. The text never gets longer, so this works on a list
+// slot as well as on a short string.
+void Decode(char* s, uint8_t& len, const CodecTable& table);
+template <class S>
+void AYAR2(S& JOK, const CodecTable& table = kCurrentTable) {
+  Decode(JOK.s, JOK.len, table);
+}
+
+// Drops leading '0' bytes of a reference, never the last byte.
+void AYAR3(Str& JOK);
+
+// Folds one input byte as the current edition reads it: capitals to the
+// small letters of the alphabet, but D and N stay letters of their own.
+void AYAR4(uint8_t& JOK);
+
+}  // namespace kelimora

@@ -1,0 +1,16 @@
+#include "index/edition.h"
+
+#include "index/reading.h"
+#include "index/writer.h"
+
+namespace kelimora {
+
+const Edition kCurrentEdition = {
+    .title = "Kelimora 2.4.1",
+    .closing_prompt = "Cikmak icin herhangi bir tusa basiniz.",
+    .asks_count = true,
+    .read = ReadReferencedWords,
+    .write = DUZENLEME,
+};
+
+}  // namespace kelimora

@@ -1,0 +1,26 @@
+// File-system access by the typed names. Names are held as Windows-1254
+// bytes, as typed and shown; on disk they are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelimora {
+
+std::string DiskName(std::string_view cp1254_name);
+
+// Result codes of opening the input, as the dialogue tells them apart.
+enum OpenResult : int {
+  kOpened = 0,
+  kNoSuchFile = 2,     // no such file in an existing folder
+  kNoSuchFolder = 3,   // a folder part is missing or is not a folder
+  kAccessDenied = 5,   // refused, or not a plain file (a folder, a device)
+};
+
+// Opens the named text for reading; fd is set when the result is kOpened.
+int OpenInput(std::string_view cp1254_name, int& fd);
+
+// Size in bytes of the named plain file, or -1 when it cannot be had.
+long long InputSize(std::string_view cp1254_name);
+
+}  // namespace kelimora

@@ -1,0 +1,65 @@
+// An output text file written safely: the lines go to a temporary file in
+// the same folder, which replaces the named file only once it is complete
+// and closed. A file that cannot be created or written leaves an earlier
+// file of that name as it was, and says so through failed().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelimora {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Begins the file of this name (Windows-1254 bytes, as typed).
+  void Open(std::string_view cp1254_name);
+
+  void Put(std::string_view bytes) {
+    if (bytes.size() > sizeof(buf_) - used_) Drain();
+    if (bytes.size() > sizeof(buf_)) {
+      WriteOut(bytes.data(), bytes.size());
+      return;
+    }
+    __builtin_memcpy(buf_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  void Put(char c) {
+    if (used_ == sizeof(buf_)) Drain();
+    buf_[used_++] = c;
+  }
+  void Number(long long n);
+  void EndLine() { Put(std::string_view("\r\n")); }
+
+  // Completes the file and moves it into place; false when anything failed
+  // (the earlier file of that name is then kept).
+  bool Commit();
+  // Drops what was written and erases the named file as well.
+  void Erase();
+
+  const std::string& name() const { return name_; }  // as typed
+
+ private:
+  void Drain();
+  void WriteOut(const char* p, size_t n);
+  void Abandon();
+
+  std::string name_;
+  std::string path_;  // on disk
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  size_t used_ = 0;
+  char buf_[1 << 16];
+};
+
+// Erases every temporary output file still in the making. Safe to call
+// from a signal handler.
+void RemoveTemporaryFiles();
+
+}  // namespace kelimora

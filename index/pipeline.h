@@ -1,0 +1,34 @@
+// The run driver: banner, the three stages in their fixed order, the
+// closing prompt and the wait for a key. Each edition hands in its texts
+// and its own reading and writing stages; everything else is shared.
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+#include "index/run_state.h"
+
+namespace kelimora {
+
+class TextReader;
+
+struct Edition {
+  std::string_view title;                 // banner and information screen
+  std::string_view closing_prompt;
+  // The current edition asks the count question and clears the screen for
+  // an information screen that names the input; the earlier one does not.
+  bool asks_count;
+  // Reading loop: fills B and N from the open text, one cell per line.
+  void (*read)(Console&, RunState&, TextReader&, long long size);
+  // Writing stage: decodes the sorted list and writes the output files.
+  void (*write)(Console&, RunState&);
+};
+
+// The banner (GIRIS): title and credit lines, yellow on cyan, then a fixed
+// pause that no key shortens.
+void GIRIS(Console& con, const Edition& edition);
+
+// One whole run; returns the process exit status.
+int RunProgram(Console& con, RunState& run, const Edition& edition);
+
+}  // namespace kelimora

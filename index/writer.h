@@ -1,0 +1,18 @@
+// Stage 3 of the current edition, DUZENLEME: one pass over the sorted list
+// that decodes every record in place, files each valid word under its head
+// word and suffix, sets invalid words aside, and writes the index with its
+// statistics, the problem file, "MBS.txt" and "EK.txt".
+#pragma once
+
+#include "console/console.h"
+#include "index/run_state.h"
+
+namespace kelimora {
+
+void DUZENLEME(Console& con, RunState& run);
+
+// Shows the end of a writing stage: the stage line, row 16 and the bar
+// go, and "Islem bitti." stands on row 17.
+void ShowDone(Console& con);
+
+}  // namespace kelimora
