@@ -78,6 +78,7 @@ class Console {
   virtual void Tick() {}
 
   void PushKey(uint8_t key) { keys_.push_back(key); }
+  Screen& mutable_screen() { return screen_; }
 
  private:
   void Touched() {

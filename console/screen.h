@@ -57,6 +57,13 @@ class Screen {
   // picture may have moved since it last looked.
   uint64_t generation() const { return generation_; }
 
+  // For tests: every glyph put from now on is also appended here.
+  struct Glyph {
+    int x, y;
+    uint8_t ch, attr;
+  };
+  void Trace(std::vector<Glyph>* trace) { trace_ = trace; }
+
  private:
   int Index(int x, int y) const { return (y - 1) * width_ + (x - 1); }
   void PutGlyph(uint8_t byte) {
@@ -64,6 +71,7 @@ class Screen {
     c.ch = byte;
     c.attr = attr_;
     ++generation_;
+    if (trace_ != nullptr) [[unlikely]] trace_->push_back({x_, y_, byte, attr_});
     if (++x_ > width_) NewLine();
   }
   void Control(uint8_t byte);
@@ -75,6 +83,7 @@ class Screen {
   uint8_t attr_;
   bool cursor_visible_ = true;
   uint64_t generation_ = 0;
+  std::vector<Glyph>* trace_ = nullptr;
   std::vector<Cell> cells_;
   mutable std::vector<char> row_;
 };

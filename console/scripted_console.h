@@ -29,6 +29,8 @@ class ScriptedConsole : public Console {
   void OnWait(std::function<void(ScriptedConsole&)> f) { on_wait_ = std::move(f); }
 
   long delayed_ms() const { return delayed_ms_; }
+  // Records every glyph written from now on (position, byte, attribute).
+  void Trace(std::vector<Screen::Glyph>* trace) { mutable_screen().Trace(trace); }
   // Keys typed but not yet read by the program.
   size_t keys_left() const { return script_.size() - next_ + queued_keys(); }
 
