@@ -237,6 +237,7 @@ TEST(Painter, ShowsBytesAsWindows1254InUtf8) {
   };
   for (const auto& [byte, text] : glyphs) {
     Screen s(4, 1);
+    s.SetCursorVisible(false);
     s.GotoXY(2, 1);
     s.Put(byte);
     ansi::Painter p(4, 1);
@@ -349,8 +350,9 @@ TEST(TerminalConsole, PipedInputGivesKeysAndThenEndsTheKeySource) {
   EXPECT_EQ(WEXITSTATUS(run.status), 0);
   EXPECT_EQ(run.report, "text=ab\xfe escape=27 end=-1 pressed=1");
   EXPECT_EQ(run.output.rfind(ansi::kTakeOver, 0), 0u) << "the terminal is taken over first";
-  EXPECT_NE(run.output.find("\x1b[11;25H"), std::string::npos);
-  EXPECT_NE(run.output.find("Giris dosyasi: ab\xc5\x9f"), std::string::npos) << "echo in UTF-8";
+  EXPECT_NE(run.output.find("Giris dosyasi: "), std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[11;40H\x1b[?25hab\xc5\x9f"), std::string::npos)
+      << "the cursor shown after the prompt, the echo in UTF-8";
   EXPECT_TRUE(EndsWith(run.output, ansi::kGiveBack)) << "and given back last";
   EXPECT_EQ(run.cleanups, "C");
 }

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "earlier/edition.h"
+#include "index/edition.h"
+#include "tests/testing/fixture.h"
+
+namespace kelimora {
+namespace {
+
+using fixture::Bg;
+using fixture::Fg;
+using fixture::ScreenText;
+using fixture::StageRun;
+using fixture::TempFolder;
+
+int RunWith(StageRun& run, const std::string& keys, const Edition& edition = kCurrentEdition) {
+  run.con.Type(keys);
+  return RunProgram(run.con, run.state, edition);
+}
+
+TEST(Banner, TitleAndCreditsYellowOnCyanThenSixSeconds) {
+  for (const Edition* e : {&kCurrentEdition, &kEarlierEdition}) {
+    StageRun run;
+    GIRIS(run.con, *e);
+    const Screen& s = run.con.screen();
+    EXPECT_EQ(ScreenText(s, 25, 8, int(e->title.size())), e->title);
+    EXPECT_EQ(s.at(24, 8).ch, ' ');
+    for (int y : {9, 15, 17}) EXPECT_EQ(std::string(s.Row(y)), std::string(80, ' ')) << y;
+    for (int y : {10, 11, 12, 13, 14, 16}) {
+      EXPECT_EQ(s.at(26, y).ch, ' ') << y;
+      EXPECT_NE(s.at(27, y).ch, ' ') << y;
+    }
+    EXPECT_NE(s.at(25, 18).ch, ' ');
+    for (int y = 1; y <= 25; ++y)
+      for (int x = 1; x <= 80; ++x) ASSERT_EQ(s.at(x, y).attr, 0x3E) << x << "," << y;
+    EXPECT_FALSE(s.cursor_visible());
+    EXPECT_EQ(run.con.delayed_ms(), 6000);
+    EXPECT_EQ(s.y(), 18) << "the last credit line has no line end";
+  }
+}
+
+TEST(Run, CompleteRunEndsWithTheBluePromptAndLeavesTheKeyUnread) {
+  TempFolder folder;
+  folder.Write("metin.txt", "1 ev gel-di\r\n");
+  StageRun run;
+  EXPECT_EQ(RunWith(run, "metin\reX"), 0);
+  const Screen& s = run.con.screen();
+  EXPECT_EQ(ScreenText(s, 25, 21, 38), "Cikmak icin herhangi bir tusa basiniz.");
+  EXPECT_EQ(Fg(s, 25, 21), 1);
+  EXPECT_EQ(Bg(s, 25, 21), 3);
+  EXPECT_EQ(ScreenText(s, 25, 17, 12), "Islem bitti.");
+  EXPECT_EQ(run.con.keys_left(), 1u);
+  EXPECT_TRUE(folder.Exists("metinDizin.txt"));
+  EXPECT_TRUE(folder.Exists("MBS.txt"));
+  EXPECT_TRUE(folder.Exists("EK.txt"));
+}
+
+TEST(Run, ErrorScreensEndWithTheRedPromptAndNoOutput) {
+  for (std::string typed : {"yok\r", "bos\re"}) {
+    TempFolder folder;
+    folder.Write("bos.txt", "\r\n\r\n");
+    StageRun run;
+    EXPECT_EQ(RunWith(run, typed + "X"), 0);
+    const Screen& s = run.con.screen();
+    EXPECT_EQ(ScreenText(s, 25, 21, 38), "Cikmak icin herhangi bir tusa basiniz.");
+    EXPECT_EQ(Fg(s, 25, 21), 4);
+    EXPECT_FALSE(folder.Exists("MBS.txt") || folder.Exists("EK.txt") || folder.Exists("yokDizin.txt") ||
+                 folder.Exists("bosDizin.txt"));
+  }
+}
+
+TEST(Run, TheEndOfTheKeysAtTheClosingPromptEndsTheRun) {
+  TempFolder folder;
+  StageRun run;
+  EXPECT_EQ(RunWith(run, "yok\r"), 0);
+}
+
+TEST(Run, TheEndOfTheKeysAtTheCountQuestionStopsWithNothingWritten) {
+  TempFolder folder;
+  folder.Write("metin.txt", "1 ev\n");
+  StageRun run;
+  EXPECT_EQ(RunWith(run, "metin\rxq"), 1);
+  EXPECT_FALSE(folder.Exists("metinDizin.txt") || folder.Exists("MBS.txt"));
+}
+
+TEST(Run, AFileThatCannotBeWrittenIsNamedInRedAndTheStatusIs1) {
+  TempFolder folder;
+  folder.Write("metin.txt", "1 ev\n");
+  ::mkdir("metinDizin.txt", 0755);
+  StageRun run;
+  EXPECT_EQ(RunWith(run, "metin\reX"), 1);
+  const Screen& s = run.con.screen();
+  EXPECT_EQ(ScreenText(s, 25, 17, 12), "Islem bitti.");
+  const std::string warning = "Yazilamayan dosya: metinDizin.txt";
+  EXPECT_EQ(ScreenText(s, 25, 19, int(warning.size())), warning);
+  EXPECT_EQ(Fg(s, 25, 19), 4);
+  EXPECT_EQ(ScreenText(s, 25, 21, 38), "Cikmak icin herhangi bir tusa basiniz.");
+  EXPECT_TRUE(folder.Exists("MBS.txt"));
+}
+
+TEST(Run, EarlierEditionScreenAfterACompleteRun) {
+  TempFolder folder;
+  folder.Write("siir.txt", "Bir g\xFCn bir ku\xFE\r\n");
+  StageRun run;
+  EXPECT_EQ(RunWith(run, "siir\rX", kEarlierEdition), 0);
+  const Screen& s = run.con.screen();
+  EXPECT_EQ(ScreenText(s, 25, 9, 13), "Kelimora 2.1a");
+  EXPECT_EQ(ScreenText(s, 25, 11, 19), "Giris dosyasi: siir");
+  EXPECT_EQ(ScreenText(s, 25, 12, 24), "Cikis dosyasi: siirDizin");
+  EXPECT_EQ(ScreenText(s, 25, 17, 12), "Islem bitti.");
+  EXPECT_EQ(ScreenText(s, 25, 21, 39), "Cikmak icin her hangi bir tusa basiniz.");
+  EXPECT_EQ(Fg(s, 25, 21), 1);
+  EXPECT_EQ(run.con.keys_left(), 1u);
+  EXPECT_TRUE(folder.Exists("siirDizin.txt"));
+}
+
+}  // namespace
+}  // namespace kelimora
