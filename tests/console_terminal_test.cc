@@ -3,6 +3,7 @@
 // terminal, and whole runs of the console with standard input a pipe and
 // standard output a file (start, keys, end of input, and every way out).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -89,6 +90,8 @@ const DecodeCase kDecodeCases[] = {
     {"UnfinishedSequenceDropped", "a\x1b[1;", "a"},
     {"UnfinishedUtf8GivesItsBytes", "a\xc5", "a\xc5"},
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyDecoderTest : public testing::TestWithParam<DecodeCase> {};
 
@@ -215,7 +218,8 @@ TEST(Painter, MapsPcColoursToAnsi) {
     s.Write("x");
     ansi::Painter p(4, 2);
     std::string want = "\x1b[0;" + std::to_string(fg[c]) + ";" + std::to_string(bg[c & 7]) + "mx";
-    EXPECT_NE(Paint(p, s).find(want), std::string::npos) << "PC colour " << c;
+    std::string out = Paint(p, s);
+    EXPECT_NE(out.find(want), std::string::npos) << "PC colour " << c << " sent " << testing::PrintToString(out);
   }
   Screen s(4, 2);
   s.TextColor(14 + 128);  // blinking yellow
@@ -251,6 +255,7 @@ TEST(Painter, InvalidateClearsAndDrawsEverythingAgain) {
   p.painter.Invalidate();
   std::string again = p.Update();
   EXPECT_EQ(again.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_NE(again.find("\x1b[?25l"), std::string::npos) << "the cursor hidden again";
   EXPECT_NE(again.find("\x1b[0;93;46m"), std::string::npos);
   EXPECT_NE(again.find("Kelimora"), std::string::npos);
   EXPECT_GT(again.size(), 80u * 25u);
@@ -295,8 +300,11 @@ ChildRun RunChild(const std::string& input,
   if (pid == 0) {
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    alarm(10);  // a console that hangs fails the test instead of stalling it
     dup2(in[0], 0);
     dup2(out_fd, 1);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);  // the terminate handler's message is expected noise
     close(in[0]);
     close(in[1]);
     close(report[0]);
