@@ -36,6 +36,7 @@ void WriteFrequencyList(Console& con, RunState& run) {
       DrawProgressCell(con, run.M);
       drawn = run.M;
     }
+    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
     AYAR2(slot, kEarlierTable);
     if (slot.view() == ESKIMADDE.view()) {

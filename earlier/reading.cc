@@ -53,7 +53,7 @@ ByteClasses MakeClasses() {
     t.cls[b] = ByteClasses::kKeep;
     t.value[b] = Q;
   }
-  MarkLineEnds(t);
+  Finish(t, kEarlierTable);
   return t;
 }
 
@@ -61,13 +61,17 @@ struct Words {
   RunState& run;
 
   void LineStart() {}
-  void Token(Str& ARACI) { Store(ARACI); }
-  void LineEnd(Str& ARACI) {
-    if (!ARACI.empty()) Store(ARACI);
+  void Word(Token& t) { Store(t); }
+  void LineEnd(Token& t) {
+    if (!t.empty()) Store(t);
   }
-  void Store(Str& ARACI) {
-    AYAR1(ARACI, kEarlierTable);
-    if (run.N < run.B.slots()) run.B.Store(++run.N, ARACI.view());
+  // Slot N+1 := the first 120 bytes of the word's key. No allowed byte is
+  // a full stop, so the key is never empty.
+  void Store(const Token& t) {
+    if (run.N >= run.B.slots()) return;
+    char* record = run.B.Begin(run.N + 1);
+    run.B.Commit(run.N + 1, EncodeToken(t, record, Slot::kCapacity, kEarlierTable));
+    ++run.N;
   }
 };
 

@@ -68,6 +68,23 @@ void AYAR1(Str& JOK, const CodecTable& t) {
   JOK.len = uint8_t(grown);
 }
 
+int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& t) {
+  int n = 0;
+  for (char c : token) {
+    int row = t.RowOf(uint8_t(c));
+    if (row < 0) {
+      if (n == limit) break;
+      out[n++] = c;
+      continue;
+    }
+    int take = t.width() < limit - n ? t.width() : limit - n;
+    std::memcpy(out + n, t.substitute(row).data(), size_t(take));
+    n += take;
+    if (n == limit) break;
+  }
+  return n;
+}
+
 void Decode(char* s, uint8_t& len, const CodecTable& t) {
   const int width = t.width();
   int w = 0;

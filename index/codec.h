@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -62,6 +63,11 @@ extern const CodecTable kCurrentTable;
 // row by row and leftmost first, becomes its substitute; a key longer than
 // 255 bytes keeps its first 255.
 void AYAR1(Str& JOK, const CodecTable& table = kCurrentTable);
+
+// The first `limit` bytes of the sort key of a token that has no trailing
+// dots and whose key stays within 255 bytes (where AYAR1 cuts nothing, so
+// one pass from the left gives what it gives); returns how many.
+int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& table);
 
 // Sort key (or a whole record) back to text, in place: every substitute
 // becomes its letter. The text never gets longer, so this works on a list

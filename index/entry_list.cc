@@ -7,24 +7,65 @@
 #include <new>
 
 namespace kelimora {
+namespace {
 
-EntryList::EntryList(int32_t slots) : slots_(slots) {
-  bytes_ = size_t(slots) * sizeof(Slot);
-  void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+// Reserves address space that the system backs only when touched, in huge
+// pages where it can, so millions of records cost few page faults.
+void* Reserve(size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  madvise(p, bytes_, MADV_HUGEPAGE);
+  madvise(p, bytes, MADV_HUGEPAGE);
 #endif
-  base_ = static_cast<Slot*>(p);
+  return p;
 }
 
-EntryList::~EntryList() { munmap(base_, bytes_); }
+}  // namespace
+
+EntryList::EntryList(int32_t slots) : slots_(slots) {
+  arena_bytes_ = size_t(slots) * sizeof(Slot) + 64;
+  entry_bytes_ = (size_t(slots) + 1) * sizeof(SortEntry);
+  arena_ = static_cast<char*>(Reserve(arena_bytes_));
+  entries_ = static_cast<SortEntry*>(Reserve(entry_bytes_));
+}
+
+EntryList::~EntryList() {
+  munmap(arena_, arena_bytes_);
+  munmap(entries_, entry_bytes_);
+}
 
 void EntryList::Store(int32_t i, std::string_view v) {
-  Slot& slot = (*this)[i];
-  slot.len = uint8_t(std::min<size_t>(v.size(), Slot::kCapacity));
-  std::memcpy(slot.s, v.data(), slot.len);
+  char* bytes = Begin(i);
+  int len = int(std::min<size_t>(v.size(), Slot::kCapacity));
+  if (len > 0) std::memcpy(bytes, v.data(), size_t(len));
+  Commit(i, len);
+}
+
+namespace {
+
+// The first `have` bytes at p (0 to 8) as the high bytes of a big-endian
+// number. The bytes after them are read but masked off: the arena always
+// has room past a record.
+inline uint64_t Prefix8(const char* p, int have) {
+  if (have <= 0) return 0;
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  v = __builtin_bswap64(v);
+  return have >= 8 ? v : v & ~(~0ULL >> (8 * have));
+}
+
+}  // namespace
+
+void EntryList::Commit(int32_t i, int len) {
+  char* bytes = arena_ + next_ + 1;
+  bytes[-1] = char(len);
+  SortEntry& e = entries_[i];
+  e.p0 = Prefix8(bytes, len);
+  e.p1 = Prefix8(bytes + 8, len - 8);
+  e.p2 = Prefix8(bytes + 16, len - 16);
+  e.p3 = uint32_t(Prefix8(bytes + 24, std::min(len - 24, 3)) >> 32) | uint32_t(len);
+  e.off = uint32_t(next_);
+  next_ += 1 + size_t(len);
 }
 
 }  // namespace kelimora

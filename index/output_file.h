@@ -21,6 +21,8 @@ class OutputFile {
   void Open(std::string_view cp1254_name);
 
   void Put(std::string_view bytes) {
+    // An empty view may carry a null pointer, which memcpy must not get.
+    if (bytes.empty()) return;
     if (bytes.size() > sizeof(buf_) - used_) Drain();
     if (bytes.size() > sizeof(buf_)) {
       WriteOut(bytes.data(), bytes.size());

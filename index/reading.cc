@@ -31,8 +31,12 @@ ByteClasses MakeClasses() {
     t.cls[b] = allowed ? ByteClasses::kKeep : ByteClasses::kDrop;
     t.value[b] = Q;
   }
-  MarkLineEnds(t);
+  Finish(t, kCurrentTable);
   return t;
+}
+
+void DropTrailingDots(Str& s) {
+  while (s.len > 0 && s.s[s.len - 1] == '.') --s.len;
 }
 
 struct ReferencedWords {
@@ -41,34 +45,34 @@ struct ReferencedWords {
 
   void LineStart() { C.clear(); }
 
-  void Token(Str& ARACI) {
-    AYAR1(ARACI);
+  void Word(Token& t) {
+    DropTrailingDots(t.ARACI);
     if (C.empty()) {
-      C = ARACI;
+      C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
     } else {
-      Store(ARACI);
+      Store(t);
     }
   }
 
-  void LineEnd(Str& ARACI) {
-    if (C.empty() || ARACI.empty()) return;  // a token before any reference
-    AYAR1(ARACI);
-    Store(ARACI);
+  void LineEnd(Token& t) {
+    if (C.empty() || t.empty()) return;  // a token before any reference
+    DropTrailingDots(t.ARACI);
+    Store(t);
   }
 
-  // Slot N+1 := the first 120 bytes of word key, blank, reference key.
-  void Store(const Str& A) {
-    if (A.empty() || run.N >= run.B.slots()) return;
-    Slot& slot = run.B[++run.N];
-    int n = std::min<int>(A.len, Slot::kCapacity);
-    std::memcpy(slot.s, A.s, n);
+  // Slot N+1 := the first 120 bytes of word key, blank, reference key,
+  // built in place in the list.
+  void Store(const Token& t) {
+    if (t.empty() || run.N >= run.B.slots()) return;
+    char* record = run.B.Begin(run.N + 1);
+    int n = EncodeToken(t, record, Slot::kCapacity, kCurrentTable);
     if (n < Slot::kCapacity) {
-      slot.s[n++] = ' ';
+      record[n++] = ' ';
       int c = std::min<int>(C.len, Slot::kCapacity - n);
-      std::memcpy(slot.s + n, C.s, c);
+      if (c > 0) std::memcpy(record + n, C.s, size_t(c));
       n += c;
     }
-    slot.len = uint8_t(n);
+    run.B.Commit(++run.N, n);
   }
 };
 

@@ -15,16 +15,27 @@ struct ShortString {
   uint8_t len = 0;
   char s[Capacity];
 
+  ShortString() = default;
+  // Copies only the bytes in use: these strings are copied per token.
+  ShortString(const ShortString& o) : len(o.len) { std::memcpy(s, o.s, len); }
+  ShortString& operator=(const ShortString& o) {
+    len = o.len;
+    std::memcpy(s, o.s, len);
+    return *this;
+  }
+
   std::string_view view() const { return {s, len}; }
   bool empty() const { return len == 0; }
   void clear() { len = 0; }
   void assign(std::string_view v) {
     len = uint8_t(std::min<size_t>(v.size(), Capacity));
-    std::memcpy(s, v.data(), len);
+    // An empty view may carry a null pointer, which memcpy must not get.
+    if (len > 0) std::memcpy(s, v.data(), len);
   }
   // Appends as much of v as fits.
   void append(std::string_view v) {
     size_t n = std::min<size_t>(v.size(), size_t(Capacity - len));
+    if (n == 0) return;
     std::memcpy(s + len, v.data(), n);
     len = uint8_t(len + n);
   }

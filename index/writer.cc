@@ -80,6 +80,7 @@ void DUZENLEME(Console& con, RunState& run) {
       DrawProgressCell(con, run.M);
       drawn = run.M;
     }
+    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
     AYAR2(slot);
     std::string_view record = slot.view();

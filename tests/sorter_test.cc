@@ -83,23 +83,29 @@ TEST(Sorter, ScreenShowsTheStageLineAndAFullBlueBar) {
 }
 
 TEST(Sorter, AgreesWithByteOrderOnRandomListsWithDuplicates) {
+  // Short records over a few bytes (many duplicates and prefixes), and
+  // long ones that share their first 19 or more bytes, where the order is
+  // decided past the part of a record the sort entries carry.
   std::mt19937 rng(11);
+  const std::string shared(22, 'k');
   for (int n : {3, 10, 257, 20000}) {
-    std::vector<std::string> in;
-    for (int i = 0; i < n; ++i) {
-      std::string r;
-      int len = int(rng() % 6);
-      for (int k = 0; k < len; ++k) r += "ab \xE7z"[rng() % 5];
-      in.push_back(r);
+    for (bool long_records : {false, true}) {
+      std::vector<std::string> in;
+      for (int i = 0; i < n; ++i) {
+        std::string r = long_records ? shared.substr(0, 17 + rng() % 6) : "";
+        int len = int(rng() % 6);
+        for (int k = 0; k < len; ++k) r += std::string("ab \xE7z\0", 6)[rng() % 6];
+        in.push_back(r);
+      }
+      StageRun run;
+      Fill(run, in);
+      Sort(run);
+      std::sort(in.begin(), in.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+      });
+      EXPECT_EQ(Slots(run), in) << n << (long_records ? " long" : " short");
     }
-    StageRun run;
-    Fill(run, in);
-    Sort(run);
-    std::sort(in.begin(), in.end(), [](const std::string& a, const std::string& b) {
-      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                          [](char x, char y) { return uint8_t(x) < uint8_t(y); });
-    });
-    EXPECT_EQ(Slots(run), in) << n;
   }
 }
 
