@@ -68,7 +68,12 @@ void AYAR1(Str& JOK, const CodecTable& t) {
   JOK.len = uint8_t(grown);
 }
 
-int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& t) {
+int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& t, bool plain) {
+  if (plain) {
+    int n = int(token.size()) < limit ? int(token.size()) : limit;
+    std::memcpy(out, token.data(), size_t(n));
+    return n;
+  }
   int n = 0;
   for (char c : token) {
     int row = t.RowOf(uint8_t(c));
@@ -87,29 +92,19 @@ int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable&
 
 void Decode(char* s, uint8_t& len, const CodecTable& t) {
   const int width = t.width();
-  int w = 0;
-  int r = 0;
   const int n = len;
   // Nothing moves until the first substitute; most keys have none.
-  while (r < n && !t.Leads(uint8_t(s[r]))) ++r;
-  w = r;
+  int r = 0;
+  while (r + width <= n && !(t.Leads(uint8_t(s[r])) && t.RowAt(s + r) >= 0)) ++r;
+  if (r + width > n) return;
+  int w = r;
   while (r < n) {
-    uint8_t c = uint8_t(s[r]);
-    int row = -1;
-    if (t.Leads(c) && r + width <= n) {
-      for (int k = 0; k < t.rows(); ++k) {
-        if (std::memcmp(s + r, t.substitute(k).data(), width) == 0) {
-          row = k;
-          break;
-        }
-      }
-    }
+    int row = r + width <= n && t.Leads(uint8_t(s[r])) ? t.RowAt(s + r) : -1;
     if (row >= 0) {
       s[w++] = char(t.letter(row));
       r += width;
     } else {
-      s[w++] = char(c);
-      ++r;
+      s[w++] = s[r++];
     }
   }
   len = uint8_t(w);

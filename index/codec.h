@@ -30,11 +30,19 @@ class CodecTable {
     static_assert(Rows <= kMaxRows);
     for (auto& r : row_of_letter_) r = -1;
     for (auto& f : leads_) f = false;
+    for (auto& r : first_row_) r = -1;
+    for (auto& r : second_row_) r = -1;
     for (int i = 0; i < rows_; ++i) {
       letter_[i] = rows[i].letter;
       for (int k = 0; k < width_; ++k) substitute_[i][k] = rows[i].substitute[k];
       row_of_letter_[rows[i].letter] = int8_t(i);
-      leads_[uint8_t(rows[i].substitute[0])] = true;
+      uint8_t lead = uint8_t(rows[i].substitute[0]);
+      leads_[lead] = true;
+      if (first_row_[lead] < 0) {
+        first_row_[lead] = int8_t(i);
+      } else {
+        second_row_[lead] = int8_t(i);
+      }
     }
   }
 
@@ -46,6 +54,16 @@ class CodecTable {
   int RowOf(uint8_t byte) const { return row_of_letter_[byte]; }
   // Whether some substitute begins with this byte.
   bool Leads(uint8_t byte) const { return leads_[byte]; }
+  // The row whose substitute stands at s (which has width() bytes), or -1.
+  // At most two substitutes share a first byte.
+  int RowAt(const char* s) const {
+    int row = first_row_[uint8_t(s[0])];
+    if (row < 0) return -1;
+    if (std::memcmp(s, substitute_[row], size_t(width_)) == 0) return row;
+    row = second_row_[uint8_t(s[0])];
+    if (row >= 0 && std::memcmp(s, substitute_[row], size_t(width_)) == 0) return row;
+    return -1;
+  }
 
  private:
   int rows_;
@@ -54,6 +72,8 @@ class CodecTable {
   char substitute_[kMaxRows][8]{};
   int8_t row_of_letter_[256]{};
   bool leads_[256]{};
+  int8_t first_row_[256]{};
+  int8_t second_row_[256]{};
 };
 
 // EK1 and EK2 of the current edition: twelve letters, 5-byte substitutes.
@@ -67,7 +87,8 @@ void AYAR1(Str& JOK, const CodecTable& table = kCurrentTable);
 // The first `limit` bytes of the sort key of a token that has no trailing
 // dots and whose key stays within 255 bytes (where AYAR1 cuts nothing, so
 // one pass from the left gives what it gives); returns how many.
-int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& table);
+// `plain` says the token holds no table letter.
+int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& table, bool plain = false);
 
 // Sort key (or a whole record) back to text, in place: every substitute
 // becomes its letter. The text never gets longer, so this works on a list

@@ -41,31 +41,17 @@ void EntryList::Store(int32_t i, std::string_view v) {
   Commit(i, len);
 }
 
-namespace {
-
-// The first `have` bytes at p (0 to 8) as the high bytes of a big-endian
-// number. The bytes after them are read but masked off: the arena always
-// has room past a record.
-inline uint64_t Prefix8(const char* p, int have) {
-  if (have <= 0) return 0;
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  v = __builtin_bswap64(v);
-  return have >= 8 ? v : v & ~(~0ULL >> (8 * have));
-}
-
-}  // namespace
-
 void EntryList::Commit(int32_t i, int len) {
   char* bytes = arena_ + next_ + 1;
-  bytes[-1] = char(len);
   SortEntry& e = entries_[i];
-  e.p0 = Prefix8(bytes, len);
-  e.p1 = Prefix8(bytes + 8, len - 8);
-  e.p2 = Prefix8(bytes + 16, len - 16);
-  e.p3 = uint32_t(Prefix8(bytes + 24, std::min(len - 24, 3)) >> 32) | uint32_t(len);
-  e.off = uint32_t(next_);
-  next_ += 1 + size_t(len);
+  std::memset(&e, 0, sizeof e);
+  e.len = uint8_t(len);
+  std::memcpy(e.s, bytes, size_t(len < SortEntry::kInline ? len : SortEntry::kInline));
+  if (len > SortEntry::kInline) {  // the record stays in the arena
+    bytes[-1] = char(len);
+    e.off = uint32_t(next_);
+    next_ += 1 + size_t(len);
+  }
 }
 
 }  // namespace kelimora

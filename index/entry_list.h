@@ -1,22 +1,23 @@
 // The entry list B: 5,000,000 records of up to 120 bytes, reserved once
-// for the whole run. Records are stored one after another in a reserved
-// arena, a length byte then the bytes in use, so filling the list touches
-// only the memory the records need; each slot number maps to its record
-// through a small sort entry that also carries the record's first bytes.
-// The sorter exchanges these entries, not the records: comparing and
-// exchanging cost the same for short and long records, and most
-// comparisons never leave the entry array.
+// for the whole run. Each slot is a 32-byte entry that holds a record of up
+// to 27 bytes in place (most records are that short); a longer record lies
+// in a reserved arena and its entry keeps its first 27 bytes. So filling
+// the list touches little more memory than the records need, and the
+// sorter exchanges 32-byte entries whose bytes decide almost every
+// comparison without leaving the entry array.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kelimora {
 
-// One record as stored: the length byte, then the bytes in use. Only
-// `len` bytes of `s` belong to the record; a record may be changed in
-// place as long as it does not grow.
+// One record: the length byte, then the bytes in use. Only `len` bytes of
+// `s` belong to the record (the storage behind a short record ends after
+// 27 of them); a record may be changed in place as long as it does not
+// grow.
 struct Slot {
   static constexpr int kCapacity = 120;
   uint8_t len;
@@ -26,16 +27,17 @@ struct Slot {
 };
 static_assert(sizeof(Slot) == 121 && alignof(Slot) == 1);
 
-// What the sorter moves around: the first 27 bytes of the record as
-// big-endian numbers, zero-padded, with the record's length in the lowest
-// byte, and where the record lies.
-struct SortEntry {
-  static constexpr int kPrefixBytes = 27;
-  uint64_t p0, p1, p2;  // bytes 0-7, 8-15, 16-23
-  uint32_t p3;          // bytes 24-26, then the length
-  uint32_t off;         // offset of the record in the arena
+// A slot as the sorter moves it: a short record itself, laid out as a
+// Slot, or the first bytes of a long one and where it lies. The bytes after
+// the first `len` (up to kInline) are zero, so entries compare as
+// zero-padded byte strings.
+struct alignas(32) SortEntry {
+  static constexpr int kInline = 27;
+  uint8_t len;
+  char s[kInline];
+  uint32_t off;  // a long record's place in the arena
 
-  uint8_t len() const { return uint8_t(p3); }
+  bool is_long() const { return len > kInline; }
 };
 static_assert(sizeof(SortEntry) == 32);
 
@@ -51,9 +53,13 @@ class EntryList {
   int32_t slots() const { return slots_; }
 
   // Slots count from 1.
-  Slot& operator[](int32_t i) { return *reinterpret_cast<Slot*>(arena_ + entries_[i].off); }
-  const Slot& operator[](int32_t i) const {
-    return *reinterpret_cast<const Slot*>(arena_ + entries_[i].off);
+  Slot& operator[](int32_t i) { return SlotOf(entries_[i]); }
+  const Slot& operator[](int32_t i) const { return SlotOf(entries_[i]); }
+  Slot& SlotOf(SortEntry& e) const {
+    return *reinterpret_cast<Slot*>(e.is_long() ? arena_ + e.off : reinterpret_cast<char*>(&e));
+  }
+  const Slot& SlotOf(const SortEntry& e) const {
+    return *reinterpret_cast<const Slot*>(e.is_long() ? arena_ + e.off : reinterpret_cast<const char*>(&e));
   }
 
   // Stores the first 120 bytes of v as record i. Records are stored in
@@ -69,16 +75,18 @@ class EntryList {
   void Commit(int32_t i, int len);
 
   SortEntry* entries() { return entries_; }  // [1..slots]
+
   // Asks the processor to start loading record i, which a pass in sorted
   // order will want a little later.
-  void Prefetch(int32_t i) const { __builtin_prefetch(arena_ + entries_[i].off); }
-  const char* arena() const { return arena_; }
+  void Prefetch(int32_t i) const {
+    if (entries_[i].is_long()) __builtin_prefetch(arena_ + entries_[i].off);
+  }
 
  private:
   char* arena_;
   SortEntry* entries_;
   size_t arena_bytes_, entry_bytes_;
-  size_t next_ = 0;  // where the next record goes
+  size_t next_ = 0;  // where the next long record goes
   int32_t slots_;
 };
 

@@ -1,5 +1,8 @@
 #include "index/pipeline.h"
 
+#include <algorithm>
+#include <string>
+
 #include "index/dialogue.h"
 #include "index/screen_layout.h"
 #include "index/sorter.h"
@@ -26,15 +29,23 @@ constexpr BannerLine kCredits[] = {
 constexpr int kBannerPauseMs = 6000;
 
 // The warning of a run whose output could not all be written: red, between
-// "Islem bitti." and the closing prompt.
+// "Islem bitti." and the closing prompt. It runs on from row 19 into row 20
+// at most: names of up to 255 bytes would otherwise reach the bottom row
+// and scroll the whole screen, so a longer list is cut and ends in "...".
 void ShowWriteFailures(Console& con, const RunState& run) {
+  std::string text = "Yazilamayan dosya: ";
+  for (size_t i = 0; i < run.failed_files.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += run.failed_files[i];
+  }
+  // Row 19 from the prompt's column, and row 20 but for its last cell,
+  // whose writing would move the cursor on.
+  const int width = con.screen().width();
+  const size_t room = size_t(std::max(0, width - kPromptX + 1) + width - 1);
+  if (text.size() > room) text = text.substr(0, room - 3) + "...";
   con.TextColor(kRed);
   con.GotoXY(kPromptX, 19);
-  con.Write("Yazilamayan dosya: ");
-  for (size_t i = 0; i < run.failed_files.size(); ++i) {
-    if (i > 0) con.Write(", ");
-    con.Write(run.failed_files[i]);
-  }
+  con.Write(text);
 }
 
 }  // namespace

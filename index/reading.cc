@@ -35,10 +35,6 @@ ByteClasses MakeClasses() {
   return t;
 }
 
-void DropTrailingDots(Str& s) {
-  while (s.len > 0 && s.s[s.len - 1] == '.') --s.len;
-}
-
 struct ReferencedWords {
   RunState& run;
   Str C;  // the line's reference key; empty until the line has one
@@ -46,7 +42,7 @@ struct ReferencedWords {
   void LineStart() { C.clear(); }
 
   void Word(Token& t) {
-    DropTrailingDots(t.ARACI);
+    t.DropTrailingDots();
     if (C.empty()) {
       C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
     } else {
@@ -56,7 +52,7 @@ struct ReferencedWords {
 
   void LineEnd(Token& t) {
     if (C.empty() || t.empty()) return;  // a token before any reference
-    DropTrailingDots(t.ARACI);
+    t.DropTrailingDots();
     Store(t);
   }
 

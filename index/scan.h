@@ -24,22 +24,35 @@ struct ByteClasses {
   std::array<uint8_t, 256> cls{};
   std::array<uint8_t, 256> value{};   // the folded byte, for kKeep
   std::array<uint8_t, 256> growth{};  // what the byte adds to the sort key
+  // The three above packed, for one look-up per byte: value in bits 0-7,
+  // class in bits 8-15, growth in bits 16-23.
+  std::array<uint32_t, 256> info{};
 };
 
 // The three bytes that end a line or the text, in every edition; and the
 // growth of each kept byte under the edition's codec table.
 inline void Finish(ByteClasses& t, const CodecTable& codec) {
   t.cls[10] = t.cls[13] = t.cls[26] = ByteClasses::kLineEnd;
-  for (int b = 0; b < 256; ++b)
-    t.growth[b] = t.cls[b] == ByteClasses::kKeep && codec.RowOf(t.value[b]) >= 0 ? uint8_t(codec.width() - 1) : 0;
+  for (int b = 0; b < 256; ++b) {
+    if (t.cls[b] == ByteClasses::kKeep && codec.RowOf(t.value[b]) >= 0) t.growth[b] = uint8_t(codec.width() - 1);
+    t.info[b] = uint32_t(t.value[b]) | uint32_t(t.cls[b]) << 8 | uint32_t(t.growth[b]) << 16;
+  }
 }
 
-// A token as the scan hands it over: its kept bytes (at most 255), and how
-// many bytes its table letters will add to its sort key.
+// A token as the scan hands it over (ARACI): its kept bytes, at most 255,
+// and how many bytes its table letters will add to its sort key.
 struct Token {
-  Str ARACI;
-  int grown = 0;
-  bool empty() const { return ARACI.empty(); }
+  static constexpr int kCapacity = 255;
+  int len = 0;
+  int grown = 0;  // may overcount for a full token; then the exact path runs
+  char s[kCapacity + 1];  // bytes arriving when full land in the spare one
+
+  std::string_view view() const { return {s, size_t(len)}; }
+  bool empty() const { return len == 0; }
+  void clear() { len = grown = 0; }
+  void DropTrailingDots() {
+    while (len > 0 && s[len - 1] == '.') --len;
+  }
 };
 
 // A Sink has:
@@ -53,13 +66,15 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
   constexpr unsigned char kLF = 10, kCR = 13, kEndOfText = 26;
   long long MEVCUT = 0;  // bytes read as line content, plus one per line end
   Token t;
+  const uint32_t* info = table.info.data();
   for (;;) {
     // The text is at its end at the end of the data or at a byte 26.
     if (!in.Refill() || *in.cur == kEndOfText) break;
     if (run.N == run.B.slots()) break;
     sink.LineStart();
-    t.ARACI.clear();
-    t.grown = 0;
+    // The token's length and growth live in registers while bytes arrive;
+    // t gets them when a sink looks at it.
+    int len = 0, grown = 0;
     const unsigned char* p = in.cur;
     const unsigned char* counted = p;  // content before this is in MEVCUT
     for (;;) {
@@ -69,24 +84,27 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
         if (!in.Refill()) break;
         p = counted = in.cur;
       }
-      const uint8_t Q = *p;
-      const uint8_t cls = table.cls[Q];
+      const uint32_t Q = info[*p];
+      const uint32_t cls = (Q >> 8) & 0xFF;
       if (cls == ByteClasses::kKeep) {
         ++p;
-        if (t.ARACI.len < Str::kCapacity) {  // a full token loses the byte
-          t.ARACI.s[t.ARACI.len++] = char(table.value[Q]);
-          t.grown += table.growth[Q];
-        }
+        // Appends the byte; a full token loses it (without a branch).
+        t.s[len] = char(Q);
+        len += len < Token::kCapacity;
+        grown += int(Q >> 16);
         continue;
       }
       if (cls == ByteClasses::kLineEnd) break;
       ++p;
-      if (cls == ByteClasses::kBlank && !t.empty()) {
+      if (cls == ByteClasses::kBlank && len != 0) {
+        t.len = len;
+        t.grown = grown;
         sink.Word(t);
-        t.ARACI.clear();
-        t.grown = 0;
+        len = grown = 0;
       }
     }
+    t.len = len;
+    t.grown = grown;
     MEVCUT += p - counted;
     in.cur = p;
     // Skip the line end: LF, or CR and an LF right after it; nothing at a
@@ -110,10 +128,11 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
 // at most limit bytes of it; returns how many. Trailing dots must already
 // be gone from the token.
 inline int EncodeToken(const Token& t, char* out, int limit, const CodecTable& codec) {
-  if (t.ARACI.len + t.grown <= Str::kCapacity) return EncodePrefix(t.ARACI.view(), out, limit, codec);
+  if (t.len + t.grown <= Str::kCapacity) return EncodePrefix(t.view(), out, limit, codec, t.grown == 0);
   // Past 255 bytes the key is cut, and the order of the table rows decides
   // which substitutes survive the cut.
-  Str key = t.ARACI;
+  Str key;
+  key.assign(t.view());
   AYAR1(key, codec);
   int n = key.len < limit ? key.len : limit;
   std::memcpy(out, key.s, size_t(n));

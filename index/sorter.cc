@@ -15,29 +15,40 @@ bool SlotLess(const Slot& a, const Slot& b) {
 
 namespace {
 
-// a < b for the records two entries stand for. The entries' prefixes
-// decide almost always: they hold the first 27 bytes zero-padded, so when
-// those agree and one record is no longer than 19 bytes, the shorter
-// record is the beginning of the other. Only two longer records with the
-// same 27 first bytes are compared in the arena.
+// a < b for the records two entries stand for. The entries' bytes decide
+// almost always: they hold the first 27 bytes zero-padded, so when those
+// agree and one record is no longer than 27 bytes, the shorter record is
+// the beginning of the other. Only two longer records with the same 27
+// first bytes are compared in the arena.
 struct EntryLess {
-  const char* arena;
+  const EntryList& list;
 
-  bool operator()(const SortEntry& a, const SortEntry& b) const {
-    if (a.p0 != b.p0) return a.p0 < b.p0;
-    if (a.p1 != b.p1) return a.p1 < b.p1;
-    if (a.p2 != b.p2) return a.p2 < b.p2;
-    uint32_t la = a.len(), lb = b.len();
-    constexpr uint32_t kShort = SortEntry::kPrefixBytes;
-    if (a.p3 != b.p3 && (((a.p3 ^ b.p3) >> 8) != 0 || la <= kShort || lb <= kShort)) return a.p3 < b.p3;
-    if (la <= kShort && lb <= kShort) return false;  // the same record
-    return Rest(a, b);
+  static uint64_t Bytes8(const SortEntry& e, int at) {
+    uint64_t v;
+    std::memcpy(&v, e.s + at, 8);
+    return __builtin_bswap64(v);
+  }
+  // Bytes 24 to 26; the fourth byte loaded is the first of `off`.
+  static uint32_t Bytes3(const SortEntry& e) {
+    uint32_t v;
+    std::memcpy(&v, e.s + 24, 4);
+    return __builtin_bswap32(v) >> 8;
   }
 
-  bool Rest(const SortEntry& a, const SortEntry& b) const {
-    const Slot& x = *reinterpret_cast<const Slot*>(arena + a.off);
-    const Slot& y = *reinterpret_cast<const Slot*>(arena + b.off);
-    return SlotLess(x, y);
+  bool operator()(const SortEntry& a, const SortEntry& b) const {
+    uint64_t x = Bytes8(a, 0), y = Bytes8(b, 0);
+    if (x != y) return x < y;
+    x = Bytes8(a, 8);
+    y = Bytes8(b, 8);
+    if (x != y) return x < y;
+    x = Bytes8(a, 16);
+    y = Bytes8(b, 16);
+    if (x != y) return x < y;
+    x = Bytes3(a);
+    y = Bytes3(b);
+    if (x != y) return x < y;
+    if (!a.is_long() || !b.is_long()) return a.len < b.len;
+    return SlotLess(list.SlotOf(a), list.SlotOf(b));
   }
 };
 
@@ -47,7 +58,7 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
   BeginStage(con, run, "2/3: Siralaniyor...");
 
   SortEntry* E = A.entries();
-  const EntryLess less{A.arena()};
+  const EntryLess less{A};
   // SORT(S, R) partitions, sorts its left part, draws its cell, then sorts
   // its right part. The recursion is unrolled: the right part of every call
   // whose left part is being sorted waits on this stack with the call's I,
@@ -60,8 +71,8 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
   int32_t S = LO, R = HI;
   for (;;) {
     int32_t I = S, J = R;
-    // The pivot is held as a copy: the entry stands for its record, which
-    // stays where it is in the arena while entries move.
+    // The pivot is held as a copy: a short record is in the entry, and a
+    // long one stays where it is in the arena while entries move.
     const SortEntry X = E[(S + R) / 2];
     do {
       while (less(E[I], X)) ++I;
