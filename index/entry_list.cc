@@ -9,14 +9,14 @@
 namespace kelimora {
 namespace {
 
-// Reserves address space that the system backs only when touched, in huge
-// pages where it can, so millions of records cost few page faults.
+// Reserves address space that the system backs only when touched. Huge
+// pages are not asked for: on the machines measured, zeroing and
+// compacting 2 MiB pages on first touch cost more than twice what the
+// ordinary pages' faults do (0.6 s against 0.27 s for reading 5,000,000
+// records), and the sort gains back only a few hundredths.
 void* Reserve(size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(p, bytes, MADV_HUGEPAGE);
-#endif
   return p;
 }
 

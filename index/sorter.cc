@@ -15,14 +15,22 @@ bool SlotLess(const Slot& a, const Slot& b) {
 
 namespace {
 
-// a < b for the records two entries stand for. The entries' bytes decide
-// almost always: they hold the first 27 bytes zero-padded, so when those
-// agree and one record is no longer than 27 bytes, the shorter record is
-// the beginning of the other. Only two longer records with the same 27
-// first bytes are compared in the arena.
-struct EntryLess {
-  const EntryList& list;
+// The pivot of one partition step, with its bytes read once: entries are
+// compared against it as zero-padded byte strings. Its first 27 bytes
+// decide almost always; when they agree and one record is no longer than
+// 27 bytes, the shorter record is the beginning of the other. Only two
+// longer records with the same 27 first bytes are compared in the arena.
+class Pivot {
+ public:
+  Pivot(const EntryList& list, const SortEntry& x)
+      : list_(list), x_(x), b0_(Bytes8(x, 0)), b1_(Bytes8(x, 8)), b2_(Bytes8(x, 16)), b3_(Bytes3(x)) {}
 
+  // entry < pivot
+  bool Above(const SortEntry& e) const { return Compare(e) < 0; }
+  // pivot < entry
+  bool Below(const SortEntry& e) const { return Compare(e) > 0; }
+
+ private:
   static uint64_t Bytes8(const SortEntry& e, int at) {
     uint64_t v;
     std::memcpy(&v, e.s + at, 8);
@@ -34,22 +42,28 @@ struct EntryLess {
     std::memcpy(&v, e.s + 24, 4);
     return __builtin_bswap32(v) >> 8;
   }
+  static int Sign(uint64_t a, uint64_t b) { return a < b ? -1 : 1; }
 
-  bool operator()(const SortEntry& a, const SortEntry& b) const {
-    uint64_t x = Bytes8(a, 0), y = Bytes8(b, 0);
-    if (x != y) return x < y;
-    x = Bytes8(a, 8);
-    y = Bytes8(b, 8);
-    if (x != y) return x < y;
-    x = Bytes8(a, 16);
-    y = Bytes8(b, 16);
-    if (x != y) return x < y;
-    x = Bytes3(a);
-    y = Bytes3(b);
-    if (x != y) return x < y;
-    if (!a.is_long() || !b.is_long()) return a.len < b.len;
-    return SlotLess(list.SlotOf(a), list.SlotOf(b));
+  // <0, 0 or >0 as e sorts before, with or after the pivot.
+  int Compare(const SortEntry& e) const {
+    uint64_t v = Bytes8(e, 0);
+    if (v != b0_) return Sign(v, b0_);
+    v = Bytes8(e, 8);
+    if (v != b1_) return Sign(v, b1_);
+    v = Bytes8(e, 16);
+    if (v != b2_) return Sign(v, b2_);
+    v = Bytes3(e);
+    if (v != b3_) return Sign(v, b3_);
+    if (!e.is_long() || !x_.is_long()) return int(e.len) - int(x_.len);
+    const Slot& a = list_.SlotOf(e);
+    const Slot& b = list_.SlotOf(x_);
+    return SlotLess(a, b) ? -1 : SlotLess(b, a) ? 1 : 0;
   }
+
+  const EntryList& list_;
+  const SortEntry x_;
+  const uint64_t b0_, b1_, b2_;
+  const uint32_t b3_;
 };
 
 }  // namespace
@@ -58,7 +72,6 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
   BeginStage(con, run, "2/3: Siralaniyor...");
 
   SortEntry* E = A.entries();
-  const EntryLess less{A};
   // SORT(S, R) partitions, sorts its left part, draws its cell, then sorts
   // its right part. The recursion is unrolled: the right part of every call
   // whose left part is being sorted waits on this stack with the call's I,
@@ -73,10 +86,10 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
     int32_t I = S, J = R;
     // The pivot is held as a copy: a short record is in the entry, and a
     // long one stays where it is in the arena while entries move.
-    const SortEntry X = E[(S + R) / 2];
+    const Pivot X(A, E[(S + R) / 2]);
     do {
-      while (less(E[I], X)) ++I;
-      while (less(X, E[J])) --J;
+      while (X.Above(E[I])) ++I;
+      while (X.Below(E[J])) --J;
       if (I <= J) {
         const SortEntry Y = E[I];
         E[I] = E[J];
