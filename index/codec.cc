@@ -74,19 +74,17 @@ int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable&
     std::memcpy(out, token.data(), size_t(n));
     return n;
   }
+  // Every byte puts down 8 bytes and keeps 1 or a substitute's width of
+  // them, without a branch; the key (at most 255 bytes) is built in a
+  // buffer with room for the overhang.
+  char key[Str::kCapacity + 8];
   int n = 0;
   for (char c : token) {
-    int row = t.RowOf(uint8_t(c));
-    if (row < 0) {
-      if (n == limit) break;
-      out[n++] = c;
-      continue;
-    }
-    int take = t.width() < limit - n ? t.width() : limit - n;
-    std::memcpy(out + n, t.substitute(row).data(), size_t(take));
-    n += take;
-    if (n == limit) break;
+    std::memcpy(key + n, t.Expansion(uint8_t(c)), 8);
+    n += t.Step(uint8_t(c));
   }
+  if (n > limit) n = limit;
+  std::memcpy(out, key, size_t(n));
   return n;
 }
 

@@ -32,12 +32,18 @@ class CodecTable {
     for (auto& f : leads_) f = false;
     for (auto& r : first_row_) r = -1;
     for (auto& r : second_row_) r = -1;
+    for (int b = 0; b < 256; ++b) {
+      expansion_[b][0] = char(b);
+      step_[b] = 1;
+    }
     for (int i = 0; i < rows_; ++i) {
       letter_[i] = rows[i].letter;
       for (int k = 0; k < width_; ++k) substitute_[i][k] = rows[i].substitute[k];
       row_of_letter_[rows[i].letter] = int8_t(i);
       uint8_t lead = uint8_t(rows[i].substitute[0]);
       leads_[lead] = true;
+      for (int k = 0; k < width_; ++k) expansion_[rows[i].letter][k] = rows[i].substitute[k];
+      step_[rows[i].letter] = uint8_t(width_);
       if (first_row_[lead] < 0) {
         first_row_[lead] = int8_t(i);
       } else {
@@ -52,6 +58,10 @@ class CodecTable {
   std::string_view substitute(int row) const { return {substitute_[row], size_t(width_)}; }
   // Row of a table letter, or -1.
   int RowOf(uint8_t byte) const { return row_of_letter_[byte]; }
+  // What a byte becomes in a sort key, padded to 8 bytes, and how many of
+  // those bytes count: the byte itself, or its substitute.
+  const char* Expansion(uint8_t byte) const { return expansion_[byte]; }
+  int Step(uint8_t byte) const { return step_[byte]; }
   // Whether some substitute begins with this byte.
   bool Leads(uint8_t byte) const { return leads_[byte]; }
   // The row whose substitute stands at s (which has width() bytes), or -1.
@@ -74,6 +84,8 @@ class CodecTable {
   bool leads_[256]{};
   int8_t first_row_[256]{};
   int8_t second_row_[256]{};
+  char expansion_[256][8]{};
+  uint8_t step_[256]{};
 };
 
 // EK1 and EK2 of the current edition: twelve letters, 5-byte substitutes.
