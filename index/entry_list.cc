@@ -41,14 +41,30 @@ void EntryList::Store(int32_t i, std::string_view v) {
   Commit(i, len);
 }
 
+namespace {
+
+// 32 bytes of 0xFF then 32 of zero: 32 bytes loaded from kMaskBytes + 32 - k
+// keep the first k bytes of whatever they are ANDed with.
+alignas(64) constexpr unsigned char kMaskBytes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+}  // namespace
+
 void EntryList::Commit(int32_t i, int len) {
   char* bytes = arena_ + next_ + 1;
+  bytes[-1] = char(len);
+  // The entry is the length byte and the first 27 record bytes, zero after
+  // the record's end: 32 bytes copied at once and masked (the arena always
+  // has room past a record, so reading them is safe).
+  int keep = 1 + (len < SortEntry::kInline ? len : SortEntry::kInline);
+  uint64_t word[4], mask[4];
+  std::memcpy(word, bytes - 1, 32);
+  std::memcpy(mask, kMaskBytes + 32 - keep, 32);
+  for (int k = 0; k < 4; ++k) word[k] &= mask[k];
   SortEntry& e = entries_[i];
-  std::memset(&e, 0, sizeof e);
-  e.len = uint8_t(len);
-  std::memcpy(e.s, bytes, size_t(len < SortEntry::kInline ? len : SortEntry::kInline));
+  std::memcpy(&e, word, 32);
   if (len > SortEntry::kInline) {  // the record stays in the arena
-    bytes[-1] = char(len);
     e.off = uint32_t(next_);
     next_ += 1 + size_t(len);
   }
