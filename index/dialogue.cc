@@ -17,16 +17,23 @@ constexpr std::string_view kOutputLabel = "Cikis dosyasi: ";
 constexpr std::string_view kCountQuestion =
     "Her madde basindan sonra kac defa gectigi yazilsin mi? (E/H)";
 
-void ShowNotFound(Console& con, const RunState& run) {
+// The start of both error screens: red on the cleared window, a headline,
+// and the typed name in double quotes followed by what became of it.
+void ShowError(Console& con, const RunState& run, int x, int y, std::string_view headline, int name_y,
+               std::string_view after_name) {
   con.TextColor(kRed);
   con.ClrScr();
-  con.GotoXY(20, 8);
-  con.Write("Isleme baslanamiyor.");
-  con.GotoXY(20, 10);
+  con.GotoXY(x, y);
+  con.Write(headline);
+  con.GotoXY(x, name_y);
   con.Write('"');
   con.Write(run.DOSAD.view());
   con.Write('"');
-  con.WriteLine(" adli dosya bulunamadi.");
+  con.WriteLine(after_name);
+}
+
+void ShowNotFound(Console& con, const RunState& run) {
+  ShowError(con, run, 20, 8, "Isleme baslanamiyor.", 10, " adli dosya bulunamadi.");
   constexpr std::string_view kAdvice[] = {
       "Oneri:",
       "1. Dosya adinda Turkceye ozgu harfleri kullanmayiniz.",
@@ -84,15 +91,7 @@ void ShowInformation(Console& con, RunState& run, const Edition& edition) {
 }
 
 void ShowNoRecord(Console& con, const RunState& run) {
-  con.TextColor(kRed);
-  con.ClrScr();
-  con.GotoXY(25, 12);
-  con.Write("Isleme devam edilemiyor.");
-  con.GotoXY(25, 14);
-  con.Write('"');
-  con.Write(run.DOSAD.view());
-  con.Write('"');
-  con.WriteLine(" adli dosyada,");
+  ShowError(con, run, 25, 12, "Isleme devam edilemiyor.", 14, " adli dosyada,");
   con.GotoXY(25, 15);
   con.WriteLine("dizin icin uygun kayit bulunamadi.");
 }
