@@ -7,11 +7,19 @@
 
 namespace kelimora {
 
-bool SlotLess(const Slot& a, const Slot& b) {
+namespace {
+
+// <0, 0 or >0 as a sorts before, with or after b, comparing from byte
+// `from` on (the bytes before it are known to agree).
+int SlotCompare(const Slot& a, const Slot& b, int from = 0) {
   int n = a.len < b.len ? a.len : b.len;
-  int c = std::memcmp(a.s, b.s, size_t(n));
-  return c < 0 || (c == 0 && a.len < b.len);
+  int c = n > from ? std::memcmp(a.s + from, b.s + from, size_t(n - from)) : 0;
+  return c != 0 ? c : int(a.len) - int(b.len);
 }
+
+}  // namespace
+
+bool SlotLess(const Slot& a, const Slot& b) { return SlotCompare(a, b) < 0; }
 
 namespace {
 
@@ -55,9 +63,7 @@ class Pivot {
     v = Bytes3(e);
     if (v != b3_) return Sign(v, b3_);
     if (!e.is_long() || !x_.is_long()) return int(e.len) - int(x_.len);
-    const Slot& a = list_.SlotOf(e);
-    const Slot& b = list_.SlotOf(x_);
-    return SlotLess(a, b) ? -1 : SlotLess(b, a) ? 1 : 0;
+    return SlotCompare(list_.SlotOf(e), list_.SlotOf(x_), SortEntry::kInline);
   }
 
   const EntryList& list_;
