@@ -31,11 +31,7 @@ void WriteFrequencyList(Console& con, RunState& run) {
   const long long total = run.N;
   int drawn = -1;
   for (int32_t I = 1; I <= run.N; ++I) {
-    run.M = ProgressOffset(I, total);
-    if (run.M != drawn) {
-      DrawProgressCell(con, run.M);
-      drawn = run.M;
-    }
+    AdvanceProgress(con, run, I, total, drawn);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
     AYAR2(slot, kEarlierTable);

@@ -108,14 +108,7 @@ void Decode(char* s, uint8_t& len, const CodecTable& t) {
   len = uint8_t(w);
 }
 
-void AYAR3(Str& JOK) {
-  int k = 0;
-  while (JOK.len - k > 1 && JOK.s[k] == '0') ++k;
-  if (k > 0) {
-    std::memmove(JOK.s, JOK.s + k, JOK.len - k);
-    JOK.len = uint8_t(JOK.len - k);
-  }
-}
+void AYAR3(Str& JOK) { JOK.assign(WithoutLeadingZeros(JOK.view())); }
 
 namespace {
 

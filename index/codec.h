@@ -113,6 +113,11 @@ void AYAR2(S& JOK, const CodecTable& table = kCurrentTable) {
 
 // Drops leading '0' bytes of a reference, never the last byte.
 void AYAR3(Str& JOK);
+inline std::string_view WithoutLeadingZeros(std::string_view ref) {
+  size_t k = 0;
+  while (ref.size() - k > 1 && ref[k] == '0') ++k;
+  return ref.substr(k);
+}
 
 // Folds one input byte as the current edition reads it: capitals to the
 // small letters of the alphabet, but D and N stay letters of their own.

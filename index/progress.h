@@ -24,6 +24,18 @@ inline void DrawProgressCell(Console& con, uint8_t M) {
   con.Write(kBarCell);
 }
 
+// The cell of a writing stage for `done` of `total` records: drawn only
+// when it moves (the same cell again would show nothing new), and shown at
+// once, since 49 cells are too few screen operations for the console to
+// bring the terminal up to date on its own. `drawn` starts at -1.
+inline void AdvanceProgress(Console& con, RunState& run, long long done, long long total, int& drawn) {
+  run.M = ProgressOffset(done, total);
+  if (run.M == drawn) return;
+  DrawProgressCell(con, run.M);
+  drawn = run.M;
+  con.Flush();
+}
+
 // The whole bar, drawn over the cells in the current colour.
 inline void DrawBar(Console& con, const RunState& run) {
   con.GotoXY(kBarX, kBarY);

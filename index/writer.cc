@@ -75,42 +75,43 @@ void DUZENLEME(Console& con, RunState& run) {
   const long long total = run.N;
   int drawn = -1;
   for (int32_t I = 1; I <= run.N; ++I) {
-    run.M = ProgressOffset(I, total);
-    if (run.M != drawn) {  // the same cell again would show nothing new
-      DrawProgressCell(con, run.M);
-      drawn = run.M;
-    }
+    AdvanceProgress(con, run, I, total, drawn);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
     AYAR2(slot);
     std::string_view record = slot.view();
 
-    // Word and reference meet at the first blank. A record whose word key
-    // filled the whole slot has no blank and no reference: it cannot be
-    // filed, so it counts as invalid.
-    size_t blank = record.find(' ');
+    // Word and reference meet at the first blank; one pass finds it and
+    // the first "." and "-" of the word. A record whose word key filled
+    // the whole slot has no blank and no reference: it cannot be filed, so
+    // it counts as invalid.
+    constexpr size_t kNone = std::string_view::npos;
+    size_t blank = kNone, F = kNone, T = kNone;
+    for (size_t k = 0; k < record.size(); ++k) {
+      char c = record[k];
+      if (c == ' ') {
+        blank = k;
+        break;
+      }
+      if (c == '.' && F == kNone) F = k;
+      if (c == '-' && T == kNone) T = k;
+    }
     std::string_view word = record.substr(0, blank);
-    size_t F = word.find('.');
-    size_t T = word.find('-');
-    bool invalid = blank == std::string_view::npos ||
-                   (F != std::string_view::npos && T != std::string_view::npos) ||
-                   word[0] == '.' || word[0] == '-';
+    bool invalid = blank == kNone || (F != kNone && T != kNone) || word[0] == '.' || word[0] == '-';
     if (invalid) {
       ++PT;
       DOSYA1.Put(record);
       DOSYA1.EndLine();
       continue;
     }
-    Str C;
-    C.assign(record.substr(blank + 1));
-    AYAR3(C);
+    const std::string_view C = WithoutLeadingZeros(record.substr(blank + 1));
 
     std::string_view head = word, D, BAS;
-    if (F != std::string_view::npos) {
+    if (F != kNone) {
       head = word.substr(0, F);
       D = word.substr(F + 1);
       if (!D.empty()) BAS = "+";
-    } else if (T != std::string_view::npos) {
+    } else if (T != kNone) {
       head = word.substr(0, T + 1);
       D = word.substr(T + 1);
       if (!D.empty()) BAS = "-";
@@ -123,7 +124,7 @@ void DUZENLEME(Console& con, RunState& run) {
       DOSYA.Put(BAS);
       DOSYA.Put(D);
       DOSYA.Put(' ');
-      DOSYA.Put(C.view());
+      DOSYA.Put(C);
     };
     auto suffix_line = [&] {
       DOSYA3.EndLine();
@@ -135,7 +136,7 @@ void DUZENLEME(Console& con, RunState& run) {
 
     if (head == K.view() && D == R.view()) {  // a: same sub-entry
       DOSYA.Put(", ");
-      DOSYA.Put(C.view());
+      DOSYA.Put(C);
       ++SAYI;
     } else if (head == K.view()) {  // b: new sub-entry
       DOSYA.EndLine();
