@@ -28,10 +28,9 @@ void WriteFrequencyList(Console& con, RunState& run) {
   long long IST = 0, SAYI = 0;
   BeginStage(con, run, "3/3: Yaziliyor...   ");
 
-  const long long total = run.N;
-  int drawn = -1;
+  WritingProgress progress(run.N);
   for (int32_t I = 1; I <= run.N; ++I) {
-    AdvanceProgress(con, run, I, total, drawn);
+    progress.Step(con, run, I);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
     AYAR2(slot, kEarlierTable);

@@ -24,17 +24,28 @@ inline void DrawProgressCell(Console& con, uint8_t M) {
   con.Write(kBarCell);
 }
 
-// The cell of a writing stage for `done` of `total` records: drawn only
-// when it moves (the same cell again would show nothing new), and shown at
-// once, since 49 cells are too few screen operations for the console to
-// bring the terminal up to date on its own. `drawn` starts at -1.
-inline void AdvanceProgress(Console& con, RunState& run, long long done, long long total, int& drawn) {
-  run.M = ProgressOffset(done, total);
-  if (run.M == drawn) return;
-  DrawProgressCell(con, run.M);
-  drawn = run.M;
-  con.Flush();
-}
+// The cells of a writing stage, one pass over `total` records: a cell is
+// drawn only when it moves (the same cell again would show nothing new),
+// and shown at once, since 49 cells are too few screen operations for the
+// console to bring the terminal up to date on its own. Between moves a
+// record costs one comparison, not a division.
+class WritingProgress {
+ public:
+  explicit WritingProgress(long long total) : total_(total) {}
+
+  void Step(Console& con, RunState& run, long long done) {
+    if (done < next_) return;
+    run.M = ProgressOffset(done, total_);
+    DrawProgressCell(con, run.M);
+    con.Flush();
+    // The first record count at which done x 50 div total passes M.
+    next_ = run.M >= kLastCell ? total_ + 1 : ((run.M + 1) * total_ + 49) / 50;
+  }
+
+ private:
+  long long total_;
+  long long next_ = 0;
+};
 
 // The whole bar, drawn over the cells in the current colour.
 inline void DrawBar(Console& con, const RunState& run) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "index/edition.h"
+#include "index/progress.h"
 #include "index/sorter.h"
 #include "index/writer.h"
 #include "tests/testing/fixture.h"
@@ -199,6 +200,35 @@ TEST(IndexWriter, WriteFailuresKeepEarlierFiles) {
     ++entries;
   }
   EXPECT_EQ(entries, 3);  // metinDizin.txt, EK.txt (the folder), MBS.txt
+}
+
+}  // namespace
+}  // namespace kelimora
+
+namespace kelimora {
+namespace {
+
+// A writing stage draws a cell exactly where a record moves M, which is
+// I x 50 div N capped at 48, whatever N is.
+TEST(WritingProgress, DrawsACellExactlyWhereMMoves) {
+  for (long long n : {1, 2, 3, 48, 49, 50, 51, 97, 1000, 12345}) {
+    fixture::StageRun run;
+    std::vector<Screen::Glyph> trace;
+    run.con.Trace(&trace);
+    WritingProgress progress(n);
+    std::vector<int> want;
+    int last = -1;
+    for (long long i = 1; i <= n; ++i) {
+      progress.Step(run.con, run.state, i);
+      int m = int(std::min<long long>(i * 50 / n, 48));
+      if (m != last) want.push_back(16 + m);
+      last = m;
+      ASSERT_EQ(run.state.M, m) << "N " << n << " I " << i;
+    }
+    std::vector<int> got;
+    for (const auto& g : trace) got.push_back(g.x);
+    EXPECT_EQ(got, want) << "N " << n;
+  }
 }
 
 }  // namespace
