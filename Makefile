@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 CMAKE   ?= cmake
 
-.PHONY: all deps configure build run test unit-tests sanitize bench install clean
+.PHONY: all deps configure build run test unit-tests sanitize fuzz bench install clean
 
 all: build
 
@@ -32,7 +32,26 @@ sanitize: deps
 	$(CMAKE) --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-test: unit-tests sanitize
+# Bounded libFuzzer runs (clang, with AddressSanitizer and UBSan) of the
+# codec and of whole runs of both editions, FUZZ_SECONDS each. New inputs
+# collect in $(BUILD)-fuzz/corpus; a crash or a broken invariant stops
+# the run and leaves its input in $(BUILD)-fuzz/artifacts.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := codec pipeline
+fuzz: deps
+	$(CMAKE) -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELIMORA_FUZZ=ON -DKELIMORA_SANITIZE=ON -DKELIMORA_TESTS=OFF -DKELIMORA_BENCH=OFF
+	$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS) $(addprefix --target kelimora_fuzz_,$(FUZZ_TARGETS))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$t $(BUILD)-fuzz/artifacts; \
+	  echo "== fuzz $$t: $(FUZZ_SECONDS) s"; \
+	  $(BUILD)-fuzz/tests/fuzz/kelimora_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(BUILD)-fuzz/artifacts/$$t- $(BUILD)-fuzz/corpus/$$t tests/fuzz/corpus/$$t \
+	    > $(BUILD)-fuzz/$$t.log 2>&1 || { tail -60 $(BUILD)-fuzz/$$t.log; exit 1; }; \
+	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' $(BUILD)-fuzz/$$t.log; \
+	done
+
+test: unit-tests sanitize fuzz
 
 bench: build
 	$(BUILD)/bench/kelimora-bench
@@ -41,4 +60,4 @@ install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

@@ -29,8 +29,10 @@ struct ShortString {
   void clear() { len = 0; }
   void assign(std::string_view v) {
     len = uint8_t(std::min<size_t>(v.size(), Capacity));
-    // An empty view may carry a null pointer, which memcpy must not get.
-    if (len > 0) std::memcpy(s, v.data(), len);
+    // An empty view may carry a null pointer, which memmove must not get.
+    // The view may be a part of this string itself (a cut from the front),
+    // so the bytes may overlap: memmove, not memcpy.
+    if (len > 0) std::memmove(s, v.data(), len);
   }
   // Appends as much of v as fits.
   void append(std::string_view v) {

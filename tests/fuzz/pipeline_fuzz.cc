@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +27,16 @@
 #include "index/run_state.h"
 #include "index/sorter.h"
 #include "tests/fuzz/reference.h"
+#include "tests/testing/invariants.h"
 
 namespace kelimora {
 namespace {
 
+void RemoveFolder();
+
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "invariant broken: %s\n%s\n", what, detail.c_str());
+  RemoveFolder();  // abort skips the exit handlers
   std::abort();
 }
 
@@ -56,8 +59,13 @@ std::string Show(const std::string& s) {
   return out;
 }
 
+// The first difference, with some bytes around it.
 std::string Differ(const std::string& got, const std::string& want) {
-  return "got:  " + Show(got) + "\nwant: " + Show(want);
+  size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  size_t from = at > 60 ? at - 60 : 0;
+  return "first difference at byte " + std::to_string(at) + "\ngot:  " + Show(got.substr(from, 160)) +
+         "\nwant: " + Show(want.substr(from, 160));
 }
 
 std::string g_folder;
@@ -81,8 +89,15 @@ class InFolder {
  public:
   InFolder() {
     if (g_folder.empty()) {
+      // TMPDIR when set, else memory-backed /dev/shm, which doubles the
+      // speed, else /tmp.
       const char* tmp = std::getenv("TMPDIR");
-      std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelimora-fuzz-XXXXXX";
+      struct stat st;
+      std::string base = tmp && *tmp ? tmp
+                         : ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
+                             ? "/dev/shm"
+                             : "/tmp";
+      std::string pattern = base + "/kelimora-fuzz-XXXXXX";
       if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp", pattern);
       g_folder = pattern;
       std::atexit(RemoveFolder);
@@ -129,32 +144,11 @@ void WriteFile(const char* name, const uint8_t* data, size_t size) {
   std::fclose(f);
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t p = 0;
-  for (;;) {
-    size_t e = text.find("\r\n", p);
-    if (e == std::string::npos) {
-      lines.push_back(text.substr(p));
-      return lines;
-    }
-    lines.push_back(text.substr(p, e - p));
-    p = e + 2;
-  }
-}
-
-long long NumberAfterTab(const std::string& line, const std::string& label) {
-  CHECK(line.compare(0, label.size() + 1, label + "\t") == 0, Show(line) + " / " + Show(label));
-  std::string digits = line.substr(label.size() + 1);
-  CHECK(!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos, Show(line));
-  CHECK(digits == "0" || digits[0] != '0', Show(line));
-  return std::stoll(digits);
-}
-
 // What the checked stages saw, kept between the wrapped stage calls.
 struct Expected {
   const Edition* edition = nullptr;
   std::vector<std::string> records;  // the reference reading, in order
+  std::vector<int> cells;            // its progress cells, one per line
   std::vector<std::string> sorted;   // the list as the writer got it
   bool read = false, written = false;
 };
@@ -167,8 +161,17 @@ std::vector<std::string> Slots(const RunState& run) {
 }
 
 void CheckedRead(Console& con, RunState& run, TextReader& in, long long size) {
+  std::vector<Screen::Glyph> glyphs;
+  static_cast<ScriptedConsole&>(con).Trace(&glyphs);
   g_expected.edition->read(con, run, in, size);
+  static_cast<ScriptedConsole&>(con).Trace(nullptr);
   g_expected.read = true;
+  std::vector<int> cells;
+  for (const Screen::Glyph& g : glyphs) {
+    CHECK(g.y == 17 && g.ch == 223 && (g.attr & 0x0F) == 1, "the reading loop drew something else");
+    cells.push_back(g.x);
+  }
+  CHECK(cells == g_expected.cells, "progress cells differ from one cell per line at 16 + MEVCUT x 50 div size");
   std::vector<std::string> got = Slots(run);
   CHECK(got.size() == g_expected.records.size(),
         std::to_string(got.size()) + " records, want " + std::to_string(g_expected.records.size()));
@@ -244,66 +247,29 @@ void CheckEnd(Outcome& out, std::string_view prompt) {
 }
 
 // The current edition's files: byte for byte as the reference writes them,
-// and their numbers in agreement with each other.
+// and their numbers in agreement with each other and with the records.
 void CheckIndex(int SAYIM, int32_t N) {
   if (N == 0) {
     for (const char* name : kOutputs) CHECK(!Exists(name), std::string("written without records: ") + name);
     return;
   }
   const reference::IndexFiles want = reference::WriteIndex(g_expected.sorted, SAYIM);
-  const std::string index = ReadFile("inDizin.txt");
+  const std::string index = ReadFile("inDizin.txt"), mbs = ReadFile("MBS.txt"), ek = ReadFile("EK.txt");
+  const std::string problems = ReadFile("inSorun.txt");
   CHECK(index == want.index, Differ(index, want.index));
-  CHECK(ReadFile("MBS.txt") == want.mbs, Differ(ReadFile("MBS.txt"), want.mbs));
-  CHECK(ReadFile("EK.txt") == want.ek, Differ(ReadFile("EK.txt"), want.ek));
+  CHECK(mbs == want.mbs, Differ(mbs, want.mbs));
+  CHECK(ek == want.ek, Differ(ek, want.ek));
   CHECK(Exists("inSorun.txt") == (want.invalid > 0), "problem file kept or erased wrongly");
+  if (want.invalid > 0) CHECK(problems == want.problems, Differ(problems, want.problems));
 
-  // Invariants that hold whatever the reference says.
-  std::vector<std::string> lines = SplitLines(index);
-  CHECK(lines.size() >= 4 + 5 + 1 && lines.back().empty(), Show(index));
-  lines.pop_back();
-  const size_t stats = lines.size() - 5;
-  const long long total = NumberAfterTab(lines[stats], "Toplam kelime:");
-  const long long valid = NumberAfterTab(lines[stats + 1], "Ge\xE7" "erli kelime:");
-  const long long invalid = NumberAfterTab(lines[stats + 2], "Ge\xE7" "ersiz kelime:");
-  const long long sub_entries = NumberAfterTab(lines[stats + 3], "Alt madde:");
-  const long long heads = NumberAfterTab(lines[stats + 4], "Madde ba\xFE\xFD:");
-  CHECK(total == N && valid + invalid == total, Show(index));
+  // Whatever the reference says: the files agree with each other ...
+  invariants::IndexStats stats;
+  const std::string broken =
+      invariants::CheckIndexFiles(index, problems, Exists("inSorun.txt"), mbs, ek, SAYIM == 1, &stats);
+  CHECK(broken.empty(), broken + "\n" + Show(index));
+  CHECK(stats.total == N, std::to_string(stats.total));
 
-  long long head_lines = 0, sub_lines = 0, count_sum = 0, count_lines = 0, references = 0, suffixed = 0;
-  std::vector<long long> counts;
-  for (size_t i = 4; i < stats; ++i) {
-    const std::string& l = lines[i];
-    if (l.empty()) continue;
-    if (l.rfind("\t[=", 0) == 0) {
-      CHECK(l.back() == ']', Show(l));
-      long long c = std::stoll(l.substr(3, l.size() - 4));
-      count_sum += c;
-      counts.push_back(c);
-      ++count_lines;
-    } else if (l[0] == '\t') {
-      ++sub_lines;
-      // TAB, initial, ".", the suffix, a blank, the references; the
-      // reference is empty when a 119-byte word key left room for the
-      // blank only.
-      CHECK(l.size() >= 4 && l[2] == '.' && l.find(' ') != std::string::npos, Show(l));
-      if (l[3] != ' ') ++suffixed;
-      // References follow the first blank, separated by ", ".
-      references += 1 + std::count(l.begin(), l.end(), ',');
-    } else {
-      ++head_lines;
-    }
-  }
-  CHECK(head_lines == heads, std::to_string(head_lines) + " head lines, " + std::to_string(heads));
-  CHECK(sub_lines == sub_entries, std::to_string(sub_lines) + " sub-entry lines, " + std::to_string(sub_entries));
-  CHECK(references == valid, std::to_string(references) + " references, " + std::to_string(valid));
-  if (SAYIM == 1) {
-    CHECK(count_sum == N - invalid, std::to_string(count_sum) + " counted, " + std::to_string(N - invalid));
-    CHECK(count_lines == heads, std::to_string(count_lines));
-  } else {
-    CHECK(count_lines == 0, std::to_string(count_lines));
-  }
-
-  // Every invalid word is in the problem file, in key order.
+  // ... and every invalid word is in the problem file, in key order.
   std::vector<std::string> invalid_records;
   for (const std::string& key : g_expected.sorted) {
     std::string r = reference::Decode(key, reference::CurrentRows());
@@ -312,36 +278,10 @@ void CheckIndex(int SAYIM, int32_t N) {
     bool both = word.find('.') != std::string::npos && word.find('-') != std::string::npos;
     if (blank == std::string::npos || both || word[0] == '.' || word[0] == '-') invalid_records.push_back(r);
   }
-  CHECK((long long)invalid_records.size() == invalid, std::to_string(invalid));
-  if (invalid > 0) {
-    std::vector<std::string> p = SplitLines(ReadFile("inSorun.txt"));
-    CHECK(p.size() == invalid_records.size() + 3, std::to_string(p.size()));
-    for (size_t i = 0; i < invalid_records.size(); ++i)
-      CHECK(p[i] == invalid_records[i], Differ(p[i], invalid_records[i]));
-    CHECK(p[invalid_records.size()].empty(), Show(p[invalid_records.size()]));
-    CHECK(NumberAfterTab(p[invalid_records.size() + 1], "Ge\xE7" "ersiz kelime:") == invalid, "");
-  }
-
-  // The head-count file: one line per head line, its counts adding up.
-  std::vector<std::string> mbs = SplitLines(ReadFile("MBS.txt"));
-  CHECK(mbs.back().empty(), "MBS.txt ends without a line end");
-  mbs.pop_back();
-  CHECK((long long)mbs.size() == heads, std::to_string(mbs.size()));
-  long long mbs_sum = 0;
-  for (size_t i = 0; i < mbs.size(); ++i) {
-    long long c = std::stoll(mbs[i].substr(mbs[i].rfind('\t') + 1));
-    if (SAYIM == 1) CHECK(c == counts[i], mbs[i]);
-    mbs_sum += c;
-  }
-  CHECK(mbs_sum == valid, std::to_string(mbs_sum));
-
-  // The suffix file: one line per sub-entry with a suffix, each after a
-  // line end, none after the last.
-  std::string ek = ReadFile("EK.txt");
-  long long ek_lines = 0;
-  for (size_t p = 0; (p = ek.find("\r\n", p)) != std::string::npos; p += 2) ++ek_lines;
-  CHECK(ek_lines == suffixed, std::to_string(ek_lines) + " suffix lines, " + std::to_string(suffixed));
-  CHECK(ek.empty() || ek.rfind("\r\n", 0) == 0, Show(ek));
+  CHECK((long long)invalid_records.size() == stats.invalid, std::to_string(stats.invalid));
+  std::vector<std::string> listed = invariants::SplitCrLf(problems);
+  for (size_t i = 0; i < invalid_records.size(); ++i)
+    CHECK(i < listed.size() && listed[i] == invalid_records[i], Differ(listed[i], invalid_records[i]));
 }
 
 void CheckFrequencyList(int32_t N) {
@@ -354,23 +294,10 @@ void CheckFrequencyList(int32_t N) {
   CHECK(got == want, Differ(got, want));
   for (const char* other : {"inSorun.txt", "MBS.txt", "EK.txt"})
     CHECK(!Exists(other), std::string("the earlier edition wrote ") + other);
-
-  std::vector<std::string> lines = SplitLines(got);
-  CHECK(lines.size() >= 5 && lines.back().empty(), Show(got));
-  lines.pop_back();
-  const long long total = NumberAfterTab(lines[lines.size() - 2], "Toplam kelime:");
-  const long long entries = NumberAfterTab(lines[lines.size() - 1], "Madde ba\xFE\xFD:");
-  CHECK(lines[lines.size() - 3].empty(), Show(got));
-  const size_t E = lines.size() - 3;
-  CHECK((long long)E == entries, std::to_string(E));
-  long long sum = 0;
-  for (size_t i = 0; i < E; ++i) {
-    size_t tab = lines[i].rfind('\t');
-    CHECK(tab != std::string::npos && tab > 0, Show(lines[i]));
-    sum += std::stoll(lines[i].substr(tab + 1));
-    if (i > 0) CHECK(lines[i].substr(0, tab) != lines[i - 1].substr(0, lines[i - 1].rfind('\t')), Show(lines[i]));
-  }
-  CHECK(sum == total && total == N, std::to_string(sum) + " / " + std::to_string(total));
+  long long total = 0;
+  const std::string broken = invariants::CheckFrequencyList(got, &total);
+  CHECK(broken.empty(), broken + "\n" + Show(got));
+  CHECK(total == N, std::to_string(total));
 }
 
 }  // namespace
@@ -386,21 +313,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static EntryList small(7);
 
   {
-    g_expected.records = reference::ReadCurrent(bytes, size_t(large.slots()));
+    g_expected.cells.clear();
+    g_expected.records = reference::ReadCurrent(bytes, size_t(large.slots()), &g_expected.cells);
     Outcome out;
     Run(kCurrentEdition, large, "in\re" "X", out);
     CheckEnd(out, kCurrentEdition.closing_prompt);
     CheckIndex(1, out.N);
   }
   {
-    g_expected.records = reference::ReadCurrent(bytes, size_t(small.slots()));
+    g_expected.cells.clear();
+    g_expected.records = reference::ReadCurrent(bytes, size_t(small.slots()), &g_expected.cells);
     Outcome out;
     Run(kCurrentEdition, small, "in\rh" "X", out);
     CheckEnd(out, kCurrentEdition.closing_prompt);
     CheckIndex(0, out.N);
   }
   {
-    g_expected.records = reference::ReadEarlier(bytes, size_t(large.slots()));
+    g_expected.cells.clear();
+    g_expected.records = reference::ReadEarlier(bytes, size_t(large.slots()), &g_expected.cells);
     Outcome out;
     Run(kEarlierEdition, large, "in\r" "X", out);
     CheckEnd(out, kEarlierEdition.closing_prompt);

@@ -95,15 +95,25 @@ inline std::string_view Text(std::string_view data) {
   return data.substr(0, data.find('\x1A'));
 }
 
+// The column of a line's progress cell: MEVCUT x 50 div the file size,
+// capped at 48, from column 16.
+inline int CellColumn(long long MEVCUT, long long size) {
+  long long M = size > 0 ? MEVCUT * 50 / size : 0;
+  return 16 + int(M > 48 ? 48 : M);
+}
+
 // The current edition's reading loop, byte by byte, for a list of
-// `capacity` slots: the records in reading order.
-inline std::vector<std::string> ReadCurrent(std::string_view data, size_t capacity) {
+// `capacity` slots: the records in reading order, and the column of each
+// line's progress cell when `cells` is given.
+inline std::vector<std::string> ReadCurrent(std::string_view data, size_t capacity,
+                                            std::vector<int>* cells = nullptr) {
   const std::string D =
       std::string(".-+()/1234567890abcdDefghijklmnNopqrstuvwxyz\t \xE2\xEE\xFB\xE7\xE9") +
       "\xF0\xFD\xF1\xF6\xFE\xFC";
   std::vector<std::string> B;
   std::string_view text = Text(data);
   size_t p = 0;
+  long long MEVCUT = 0;
   auto store = [&](const std::string& A, const std::string& C) {
     if (A.empty() || B.size() >= capacity) return;
     std::string record = A + " " + C;
@@ -116,6 +126,7 @@ inline std::vector<std::string> ReadCurrent(std::string_view data, size_t capaci
     std::string C, ARACI;
     while (p < text.size() && text[p] != '\r' && text[p] != '\n') {
       uint8_t Q = uint8_t(text[p++]);
+      ++MEVCUT;
       if (Q == 9) Q = 32;
       if (Q == 226) Q = 'a';
       if (Q == 238) Q = 'i';
@@ -139,14 +150,17 @@ inline std::vector<std::string> ReadCurrent(std::string_view data, size_t capaci
       if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
       ++p;
     }
+    ++MEVCUT;
     if (!C.empty() && !ARACI.empty()) store(Encode(ARACI, CurrentRows()), C);
+    if (cells != nullptr) cells->push_back(CellColumn(MEVCUT, (long long)data.size()));
   }
   return B;
 }
 
 // The earlier edition's reading loop: bytes outside D are dropped before
 // folding; every token is a word.
-inline std::vector<std::string> ReadEarlier(std::string_view data, size_t capacity) {
+inline std::vector<std::string> ReadEarlier(std::string_view data, size_t capacity,
+                                            std::vector<int>* cells = nullptr) {
   const std::string G = "I\xC2\xC7\xD0\xDD\xCE\xD1\xD6\xDE\xDB\xDC\xC9\xE2\xEE\xFB";
   const std::string R = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
   const std::string D = "+-1234567890abcdefghijklmnopqrstuvwxyz\t \xE7\xE9\xF0\xFD\xF1\xF6\xFE\xFC" + G + R;
@@ -157,6 +171,7 @@ inline std::vector<std::string> ReadEarlier(std::string_view data, size_t capaci
   std::vector<std::string> B;
   std::string_view text = Text(data);
   size_t p = 0;
+  long long MEVCUT = 0;
   auto store = [&](const std::string& word) {
     std::string key = Encode(word, EarlierRows());
     if (B.size() < capacity) B.push_back(key.substr(0, 120));
@@ -166,6 +181,7 @@ inline std::vector<std::string> ReadEarlier(std::string_view data, size_t capaci
     std::string ARACI;
     while (p < text.size() && text[p] != '\r' && text[p] != '\n') {
       uint8_t Q = uint8_t(text[p++]);
+      ++MEVCUT;
       if (D.find(char(Q)) == std::string::npos) continue;
       if (Q == 9) Q = 32;
       for (auto [from, to] : fold)
@@ -186,7 +202,9 @@ inline std::vector<std::string> ReadEarlier(std::string_view data, size_t capaci
       if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
       ++p;
     }
+    ++MEVCUT;
     if (!ARACI.empty()) store(ARACI);
+    if (cells != nullptr) cells->push_back(CellColumn(MEVCUT, (long long)data.size()));
   }
   return B;
 }
