@@ -178,20 +178,6 @@ bool WaitForStage(pid_t pid, Stage stage, const DataFolder& data, int timeout_ms
   return false;
 }
 
-// After the program has ended: the shell's own screen is back with a
-// visible cursor, and the terminal has its line editing and echo again.
-void ExpectTerminalGivenBack(TmuxRun& run) {
-  EXPECT_TRUE(run.WaitForText(TmuxRun::kShellBack)) << run.Capture().Dump();
-  TerminalState state = run.State();
-  EXPECT_FALSE(state.alternate_screen);
-  EXPECT_TRUE(state.cursor_visible);
-  std::istringstream stty(run.ReadFile("stty-after"));
-  std::set<std::string> flags;
-  for (std::string word; stty >> word;) flags.insert(word);
-  for (const char* flag : {"echo", "icanon", "isig", "icrnl"})
-    EXPECT_TRUE(flags.count(flag)) << flag << " after the run:\n" << run.ReadFile("stty-after");
-}
-
 enum class Fault { kSigterm, kCtrlC, kTerminalClosed };
 
 struct FaultCase {

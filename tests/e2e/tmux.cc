@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -268,6 +269,18 @@ std::string TmuxRun::ReadFile(const std::string& name) const {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void ExpectTerminalGivenBack(TmuxRun& run) {
+  EXPECT_TRUE(run.WaitForText(TmuxRun::kShellBack)) << run.Capture().Dump();
+  TerminalState state = run.State();
+  EXPECT_FALSE(state.alternate_screen);
+  EXPECT_TRUE(state.cursor_visible);
+  std::istringstream stty(run.ReadFile("stty-after"));
+  std::set<std::string> flags;
+  for (std::string word; stty >> word;) flags.insert(word);
+  for (const char* flag : {"echo", "icanon", "isig", "icrnl"})
+    EXPECT_TRUE(flags.count(flag)) << flag << " after the run:\n" << run.ReadFile("stty-after");
 }
 
 }  // namespace kelimora::e2e

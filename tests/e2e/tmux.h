@@ -90,4 +90,9 @@ class TmuxRun {
   bool viewer_started_ = false;
 };
 
+// After the program has ended: the shell's own screen is back with a
+// visible cursor, and the terminal has its line editing and echo again
+// (a GoogleTest check).
+void ExpectTerminalGivenBack(TmuxRun& run);
+
 }  // namespace kelimora::e2e
