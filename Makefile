@@ -46,7 +46,8 @@ fuzz: deps
 	  mkdir -p $(BUILD)-fuzz/corpus/$$t $(BUILD)-fuzz/artifacts; \
 	  echo "== fuzz $$t: $(FUZZ_SECONDS) s"; \
 	  $(BUILD)-fuzz/tests/fuzz/kelimora_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(BUILD)-fuzz/artifacts/$$t- $(BUILD)-fuzz/corpus/$$t tests/fuzz/corpus/$$t \
+	    -artifact_prefix=$(CURDIR)/$(BUILD)-fuzz/artifacts/$$t- \
+	    $(CURDIR)/$(BUILD)-fuzz/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t \
 	    > $(BUILD)-fuzz/$$t.log 2>&1 || { tail -60 $(BUILD)-fuzz/$$t.log; exit 1; }; \
 	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' $(BUILD)-fuzz/$$t.log; \
 	done

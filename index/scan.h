@@ -80,6 +80,7 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
     for (;;) {
       if (p == in.end) {
         MEVCUT += p - counted;
+        counted = p;
         in.cur = p;
         if (!in.Refill()) break;
         p = counted = in.cur;

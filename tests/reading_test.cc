@@ -102,6 +102,18 @@ TEST(Reading, OneProgressCellPerLine) {
   EXPECT_EQ(run.state.M, 48);
 }
 
+TEST(Reading, ALastLineWithoutLineEndCountsItsBytesOnce) {
+  // 11 bytes: MEVCUT is 4, 8 and 10 after the lines (a CR LF counts one),
+  // so the cells go to 16 + 18, 16 + 36 and 16 + 45, short of the cap.
+  StageRun run;
+  std::vector<Screen::Glyph> trace;
+  run.con.Trace(&trace);
+  ReadBytes(run, kCurrentEdition, "1 a\r\n2 b\r\nc");
+  std::vector<int> cells;
+  for (const auto& g : trace) cells.push_back(g.x);
+  EXPECT_EQ(cells, (std::vector<int>{34, 52, 61}));
+}
+
 TEST(Reading, UnknownSizeKeepsTheCellAtTheStart) {
   StageRun run;
   fixture::TempFolder folder;
