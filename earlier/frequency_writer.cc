@@ -26,26 +26,18 @@ void WriteFrequencyList(Console& con, RunState& run) {
 
   Str ESKIMADDE;  // the word being counted
   long long IST = 0, SAYI = 0;
-  BeginStage(con, run, "3/3: Yaziliyor...   ");
-
-  WritingProgress progress(run.N);
-  for (int32_t I = 1; I <= run.N; ++I) {
-    progress.Step(con, run, I);
-    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
-    Slot& slot = run.B[I];
-    AYAR2(slot, kEarlierTable);
-    if (slot.view() == ESKIMADDE.view()) {
+  DecodedPass(con, run, kEarlierTable, [&](std::string_view word) {
+    if (word == ESKIMADDE.view()) {
       ++SAYI;
-    } else {
-      if (SAYI > 0) {
-        EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
-        ++IST;
-      }
-      SAYI = 1;
-      ESKIMADDE.assign(slot.view());
+      return;
     }
-  }
-  DrawBar(con, run);
+    if (SAYI > 0) {
+      EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
+      ++IST;
+    }
+    SAYI = 1;
+    ESKIMADDE.assign(word);
+  });
   EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
   ++IST;
   DOSYA.EndLine();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "index/codec.h"
 #include "index/run_state.h"
 #include "index/screen_layout.h"
 
@@ -61,6 +62,24 @@ inline void BeginStage(Console& con, const RunState& run, std::string_view stage
   con.GotoXY(kStageLineX, kStageLineY);
   con.Write(stage_line);
   con.TextColor(kBlue);
+}
+
+// The pass both writing stages make over the sorted list: the stage line
+// and the empty bar, then every record in order, decoded in its own slot
+// (AYAR2 with the edition's table) and handed to `record`, with the
+// stage's cells, and at the end the full bar.
+template <class Record>
+void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
+  BeginStage(con, run, "3/3: Yaziliyor...   ");
+  WritingProgress progress(run.N);
+  for (int32_t I = 1; I <= run.N; ++I) {
+    progress.Step(con, run, I);
+    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
+    Slot& slot = run.B[I];
+    AYAR2(slot, table);
+    record(slot.view());
+  }
+  DrawBar(con, run);
 }
 
 }  // namespace kelimora

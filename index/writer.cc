@@ -70,15 +70,7 @@ void DUZENLEME(Console& con, RunState& run) {
   DOSYA.EndLine();
   DOSYA.EndLine();
 
-  BeginStage(con, run, "3/3: Yaziliyor...   ");
-
-  WritingProgress progress(run.N);
-  for (int32_t I = 1; I <= run.N; ++I) {
-    progress.Step(con, run, I);
-    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
-    Slot& slot = run.B[I];
-    AYAR2(slot);
-    std::string_view record = slot.view();
+  DecodedPass(con, run, kCurrentTable, [&](std::string_view record) {
 
     // Word and reference meet at the first blank; one pass finds it and
     // the first "." and "-" of the word. A record whose word key filled
@@ -101,7 +93,7 @@ void DUZENLEME(Console& con, RunState& run) {
       ++PT;
       DOSYA1.Put(record);
       DOSYA1.EndLine();
-      continue;
+      return;
     }
     const std::string_view C = WithoutLeadingZeros(record.substr(blank + 1));
 
@@ -164,9 +156,8 @@ void DUZENLEME(Console& con, RunState& run) {
       ++IST1;
       ++IST2;
     }
-  }
+  });
 
-  DrawBar(con, run);
   if (run.SAYIM == 1 && SAYI > 0) {
     DOSYA.EndLine();
     CountLine(DOSYA, SAYI);
