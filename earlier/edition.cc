@@ -10,7 +10,7 @@ const Edition kEarlierEdition = {
     .closing_prompt = "Cikmak icin her hangi bir tusa basiniz.",
     .asks_count = false,
     .read = ReadWords,
-    .write = WriteFrequencyList,
+    .write = earlier::DUZENLEME,
 };
 
 }  // namespace kelimora

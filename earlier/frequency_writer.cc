@@ -18,7 +18,7 @@ void EntryLine(OutputFile& f, std::string_view word, long long count) {
 
 }  // namespace
 
-void WriteFrequencyList(Console& con, RunState& run) {
+void earlier::DUZENLEME(Console& con, RunState& run) {
   OutputFile DOSYA;
   Str name = run.DOSAD;
   name.append("Dizin.txt");

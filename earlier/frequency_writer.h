@@ -8,6 +8,10 @@
 
 namespace kelimora {
 
-void WriteFrequencyList(Console& con, RunState& run);
+namespace earlier {
+
+void DUZENLEME(Console& con, RunState& run);
+
+}  // namespace earlier
 
 }  // namespace kelimora
