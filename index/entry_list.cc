@@ -6,14 +6,19 @@
 #include <cstring>
 #include <new>
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
+#endif
+
 namespace kelimora {
 namespace {
 
-// Reserves address space that the system backs only when touched. Huge
-// pages are not asked for: on the machines measured, zeroing and
-// compacting 2 MiB pages on first touch cost more than twice what the
-// ordinary pages' faults do (0.6 s against 0.27 s for reading 5,000,000
-// records), and the sort gains back only a few hundredths.
+// Reserves address space that the system backs only when asked or
+// touched. Huge pages are not asked for: what they cost on first touch
+// varies most from machine to machine (on one measured, 0.6 s against
+// 0.27 s for reading 5,000,000 records with ordinary pages; on another,
+// no less than backing ordinary pages ahead, as PageIn does), and the
+// sort gains back only a few hundredths.
 void* Reserve(size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
@@ -27,6 +32,30 @@ EntryList::EntryList(int32_t slots) : slots_(slots) {
   entry_bytes_ = (size_t(slots) + 1) * sizeof(SortEntry);
   arena_ = static_cast<char*>(Reserve(arena_bytes_));
   entries_ = static_cast<SortEntry*>(Reserve(entry_bytes_));
+  arena_ready_ = arena_;
+  entries_ready_ = reinterpret_cast<char*>(entries_);
+}
+
+// Backs the next megabyte of a region in one call before it is written.
+// Taking the memory page by page, on first touch, costs a fault for every
+// 4 KiB; in a virtual machine those faults can cost more than the reading
+// itself (0.4 s against 0.2 s for the 160 MB of entries of a full list).
+// The ready marks only grow, so memory already backed is not asked for
+// again. Where the system cannot do this (before Linux 5.14), the first
+// touch backs the memory as before.
+void EntryList::PageIn(const char* bytes, int32_t i) {
+  constexpr size_t kChunk = size_t(1) << 20;
+  auto advance = [&](char* base, size_t size, char*& ready, const char* need) {
+    while (page_in_ && ready < need && ready < base + size) {
+      size_t len = std::min(kChunk, size_t(base + size - ready));
+      if (madvise(ready, len, MADV_POPULATE_WRITE) != 0) page_in_ = false;
+      ready += len;
+    }
+    if (!page_in_) ready = base + size;  // no more asking
+  };
+  advance(arena_, arena_bytes_, arena_ready_, bytes + kRecordRoom);
+  advance(reinterpret_cast<char*>(entries_), entry_bytes_, entries_ready_,
+          reinterpret_cast<const char*>(entries_ + i + 1));
 }
 
 EntryList::~EntryList() {

@@ -70,7 +70,10 @@ class EntryList {
   // the bytes of record i go (room for 120), Commit makes it len bytes.
   char* Begin(int32_t i) {
     if (i == 1) next_ = 0;
-    return arena_ + next_ + 1;
+    char* bytes = arena_ + next_ + 1;
+    if (bytes + kRecordRoom > arena_ready_ || reinterpret_cast<char*>(entries_ + i + 1) > entries_ready_)
+      PageIn(bytes, i);
+    return bytes;
   }
   void Commit(int32_t i, int len);
 
@@ -83,8 +86,18 @@ class EntryList {
   }
 
  private:
+  // What building record i may touch in the arena: its 120 bytes, and
+  // the 32 that Commit reads from its length byte on.
+  static constexpr int kRecordRoom = Slot::kCapacity + 32;
+
+  // Has the system back the memory ahead of record i before it is used.
+  void PageIn(const char* bytes, int32_t i);
+
   char* arena_;
   SortEntry* entries_;
+  char* arena_ready_;    // the arena is backed below this
+  char* entries_ready_;  // the entries are backed below this
+  bool page_in_ = true;  // false once the system has refused it
   size_t arena_bytes_, entry_bytes_;
   size_t next_ = 0;  // where the next long record goes
   int32_t slots_;
