@@ -69,13 +69,21 @@ class CodecTable {
   int RowAt(const char* s) const {
     int row = first_row_[uint8_t(s[0])];
     if (row < 0) return -1;
-    if (std::memcmp(s, substitute_[row], size_t(width_)) == 0) return row;
+    if (Follows(s, row)) return row;
     row = second_row_[uint8_t(s[0])];
-    if (row >= 0 && std::memcmp(s, substitute_[row], size_t(width_)) == 0) return row;
-    return -1;
+    return row >= 0 && Follows(s, row) ? row : -1;
   }
 
  private:
+  // Whether the bytes after the lead at s are those of the row's
+  // substitute. Most leads are common letters followed by anything else,
+  // so the first byte compared usually decides, without a call.
+  bool Follows(const char* s, int row) const {
+    for (int k = 1; k < width_; ++k)
+      if (s[k] != substitute_[row][k]) return false;
+    return true;
+  }
+
   int rows_;
   int width_;
   uint8_t letter_[kMaxRows]{};

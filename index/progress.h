@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 #include "index/codec.h"
@@ -68,16 +69,28 @@ inline void BeginStage(Console& con, const RunState& run, std::string_view stage
 // and the empty bar, then every record in order, decoded in its own slot
 // (AYAR2 with the edition's table) and handed to `record`, with the
 // stage's cells, and at the end the full bar.
+//
+// A record stored equal to the one before it decodes to the same bytes, so
+// it is handed over as that one's decoding and not decoded again: in a
+// frequency list most records repeat the one before. Equality is told
+// while both are still as stored, one record ahead.
 template <class Record>
 void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
   BeginStage(con, run, "3/3: Yaziliyor...   ");
   WritingProgress progress(run.N);
+  std::string_view decoded;
+  bool repeats = false;  // record I is stored equal to record I - 1
   for (int32_t I = 1; I <= run.N; ++I) {
     progress.Step(con, run, I);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
     Slot& slot = run.B[I];
-    AYAR2(slot, table);
-    record(slot.view());
+    const bool next_repeats = I < run.N && slot.view() == run.B[I + 1].view();
+    if (!repeats) {
+      AYAR2(slot, table);
+      decoded = slot.view();
+    }
+    record(decoded);
+    repeats = next_repeats;
   }
   DrawBar(con, run);
 }
