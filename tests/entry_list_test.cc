@@ -19,8 +19,8 @@ std::string RecordFor(int32_t i) {
 }
 
 TEST(EntryList, KeepsRecordsOfEveryLengthAcrossTheBackedMegabytes) {
-  // 40,000 slots: about 1.3 MB of entries and 2.4 MB of long records, so
-  // both cross several of the megabytes backed ahead, and the arena its end.
+  // 40,000 slots: about 1.3 MB of entries and 2.3 MB of long records, so
+  // both cross megabytes backed ahead.
   constexpr int32_t kSlots = 40'000;
   EntryList list(kSlots);
   for (int round = 0; round < 2; ++round) {  // a second filling starts afresh
