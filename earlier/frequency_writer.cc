@@ -3,8 +3,7 @@
 #include "earlier/codec_table.h"
 #include "index/codec.h"
 #include "index/output_file.h"
-#include "index/progress.h"
-#include "index/writer.h"
+#include "index/writing_pass.h"
 
 namespace kelimora {
 namespace {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "index/codec.h"
 #include "index/run_state.h"
 #include "index/screen_layout.h"
 
@@ -26,29 +25,6 @@ inline void DrawProgressCell(Console& con, uint8_t M) {
   con.Write(kBarCell);
 }
 
-// The cells of a writing stage, one pass over `total` records: a cell is
-// drawn only when it moves (the same cell again would show nothing new),
-// and shown at once, since 49 cells are too few screen operations for the
-// console to bring the terminal up to date on its own. Between moves a
-// record costs one comparison, not a division.
-class WritingProgress {
- public:
-  explicit WritingProgress(long long total) : total_(total) {}
-
-  void Step(Console& con, RunState& run, long long done) {
-    if (done < next_) return;
-    run.M = ProgressOffset(done, total_);
-    DrawProgressCell(con, run.M);
-    con.Flush();
-    // The first record count at which done x 50 div total passes M.
-    next_ = run.M >= kLastCell ? total_ + 1 : ((run.M + 1) * total_ + 49) / 50;
-  }
-
- private:
-  long long total_;
-  long long next_ = 0;
-};
-
 // The whole bar, drawn over the cells in the current colour.
 inline void DrawBar(Console& con, const RunState& run) {
   con.GotoXY(kBarX, kBarY);
@@ -63,36 +39,6 @@ inline void BeginStage(Console& con, const RunState& run, std::string_view stage
   con.GotoXY(kStageLineX, kStageLineY);
   con.Write(stage_line);
   con.TextColor(kBlue);
-}
-
-// The pass both writing stages make over the sorted list: the stage line
-// and the empty bar, then every record in order, decoded in its own slot
-// (AYAR2 with the edition's table) and handed to `record`, with the
-// stage's cells, and at the end the full bar.
-//
-// A record stored equal to the one before it decodes to the same bytes, so
-// it is handed over as that one's decoding and not decoded again: in a
-// frequency list most records repeat the one before. Equality is told
-// while both are still as stored, one record ahead.
-template <class Record>
-void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
-  BeginStage(con, run, "3/3: Yaziliyor...   ");
-  WritingProgress progress(run.N);
-  std::string_view decoded;
-  bool repeats = false;  // record I is stored equal to record I - 1
-  for (int32_t I = 1; I <= run.N; ++I) {
-    progress.Step(con, run, I);
-    if (I + 16 <= run.N) run.B.Prefetch(I + 16);
-    Slot& slot = run.B[I];
-    const bool next_repeats = I < run.N && slot.view() == run.B[I + 1].view();
-    if (!repeats) {
-      AYAR2(slot, table);
-      decoded = slot.view();
-    }
-    record(decoded);
-    repeats = next_repeats;
-  }
-  DrawBar(con, run);
 }
 
 }  // namespace kelimora

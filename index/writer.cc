@@ -5,7 +5,7 @@
 
 #include "index/codec.h"
 #include "index/output_file.h"
-#include "index/progress.h"
+#include "index/writing_pass.h"
 #include "index/screen_layout.h"
 #include "index/short_string.h"
 
@@ -43,15 +43,6 @@ Str Named(const Str& base, std::string_view ending) {
 }
 
 }  // namespace
-
-void ShowDone(Console& con) {
-  con.GotoXY(kStageLineX, kStageLineY);
-  con.DelLine();
-  con.DelLine();
-  con.DelLine();
-  con.GotoXY(25, 17);
-  con.Write(kDoneText);
-}
 
 void DUZENLEME(Console& con, RunState& run) {
   OutputFile DOSYA, DOSYA1, DOSYA2, DOSYA3;  // index, problems, MBS, EK

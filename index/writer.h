@@ -11,8 +11,4 @@ namespace kelimora {
 
 void DUZENLEME(Console& con, RunState& run);
 
-// Shows the end of a writing stage: the stage line, row 16 and the bar
-// go, and "Islem bitti." stands on row 17.
-void ShowDone(Console& con);
-
 }  // namespace kelimora

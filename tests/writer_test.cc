@@ -7,7 +7,7 @@
 #include <string>
 
 #include "index/edition.h"
-#include "index/progress.h"
+#include "index/writing_pass.h"
 #include "index/sorter.h"
 #include "index/writer.h"
 #include "tests/testing/fixture.h"
