@@ -1,64 +1,89 @@
-# A thin wrapper over CMake. `make run` and `make test` set up what they
-# need on a fresh Debian machine.
+# A thin wrapper over CMake.
+#
+#   make run       builds the programs and starts kelimora in examples/
+#   make install   installs the programs and their man page (PREFIX)
+#   make test      every test: unit, end-to-end (tmux, Chromium), the fuzz
+#                  targets' stored inputs, and all of it again under
+#                  AddressSanitizer and UBSan
+#   make fuzz      explores with libFuzzer for FUZZ_SECONDS per target
+#   make bench     the benchmark (bench/README.md)
+#
+# `run` and `install` set up only what the programs need; `test`, `fuzz`,
+# `bench` and `deps` set up the test tools as well. Each kind of build has
+# its own folder, so switching between them rebuilds nothing.
 BUILD   ?= build
+DEV     ?= $(BUILD)-dev
+ASAN    ?= $(BUILD)-asan
+FUZZ    ?= $(BUILD)-fuzz
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 CMAKE   ?= cmake
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := codec pipeline
 
-.PHONY: all deps configure build run test unit-tests sanitize fuzz bench install clean
+.PHONY: all deps build-deps build run install dev test unit-tests sanitize fuzz bench clean
 
 all: build
 
+build-deps:
+	@./scripts/install-deps.sh build
+
 deps:
-	@./scripts/install-deps.sh
+	@./scripts/install-deps.sh test
 
-configure: deps
+# The programs alone: no GoogleTest, no -Werror.
+build: build-deps
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-build: configure
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 # Starts kelimora beside the sample text: type its base name, ornek.
 run: build
 	cd examples && ../$(BUILD)/kelimora
 
-unit-tests: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-
-# The unit tests again under AddressSanitizer and UBSan, in a build of
-# their own.
-sanitize: deps
-	$(CMAKE) -S . -B $(BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKELIMORA_SANITIZE=ON -DKELIMORA_BENCH=OFF
-	$(CMAKE) --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS) -LE e2e
-
-# Bounded libFuzzer runs (clang, with AddressSanitizer and UBSan) of the
-# codec and of whole runs of both editions, FUZZ_SECONDS each. New inputs
-# collect in $(BUILD)-fuzz/corpus; a crash or a broken invariant stops
-# the run and leaves its input in $(BUILD)-fuzz/artifacts.
-FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := codec pipeline
-fuzz: deps
-	$(CMAKE) -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKELIMORA_FUZZ=ON -DKELIMORA_SANITIZE=ON -DKELIMORA_TESTS=OFF -DKELIMORA_BENCH=OFF
-	$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS) $(addprefix --target kelimora_fuzz_,$(FUZZ_TARGETS))
-	@set -e; for t in $(FUZZ_TARGETS); do \
-	  mkdir -p $(BUILD)-fuzz/corpus/$$t $(BUILD)-fuzz/artifacts; \
-	  echo "== fuzz $$t: $(FUZZ_SECONDS) s"; \
-	  $(BUILD)-fuzz/tests/fuzz/kelimora_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(CURDIR)/$(BUILD)-fuzz/artifacts/$$t- \
-	    $(CURDIR)/$(BUILD)-fuzz/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t \
-	    > $(BUILD)-fuzz/$$t.log 2>&1 || { tail -60 $(BUILD)-fuzz/$$t.log; exit 1; }; \
-	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' $(BUILD)-fuzz/$$t.log; \
-	done
-
-test: unit-tests sanitize fuzz
-
-bench: build
-	$(BUILD)/bench/kelimora-bench
-
 install: build
 	$(CMAKE) --install $(BUILD) --prefix $(PREFIX)
 
+# The developers' build: programs, tests and benchmark, warnings as errors.
+dev: deps
+	$(CMAKE) -S . -B $(DEV) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELIMORA_WERROR=ON -DKELIMORA_TESTS=ON -DKELIMORA_BENCH=ON
+	$(CMAKE) --build $(DEV) -j $(JOBS)
+
+unit-tests: dev
+	cd $(DEV) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests and the fuzz targets' stored inputs again under
+# AddressSanitizer and UBSan, in a build of their own.
+sanitize: deps
+	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELIMORA_SANITIZE=ON \
+	  -DKELIMORA_WERROR=ON -DKELIMORA_TESTS=ON
+	$(CMAKE) --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser'
+
+test: unit-tests sanitize
+
+# libFuzzer runs (clang, with AddressSanitizer and UBSan) of the codec and
+# of whole runs of both editions, FUZZ_SECONDS each. New inputs collect in
+# $(FUZZ)/corpus; a crash or a broken invariant stops the run and leaves
+# its input in $(FUZZ)/artifacts. Inputs worth keeping go to
+# tests/fuzz/corpus/<target>, and crash inputs, once mended, to
+# tests/fuzz/crashes/<target>: `make test` replays both.
+fuzz: deps
+	$(CMAKE) -S . -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELIMORA_FUZZ=ON -DKELIMORA_SANITIZE=ON
+	$(CMAKE) --build $(FUZZ) -j $(JOBS) $(addprefix --target kelimora_fuzz_,$(FUZZ_TARGETS))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ)/corpus/$$t $(FUZZ)/artifacts; \
+	  echo "== fuzz $$t: $(FUZZ_SECONDS) s"; \
+	  $(FUZZ)/tests/fuzz/kelimora_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(CURDIR)/$(FUZZ)/artifacts/$$t- \
+	    $(CURDIR)/$(FUZZ)/corpus/$$t $(CURDIR)/tests/fuzz/corpus/$$t \
+	    > $(FUZZ)/$$t.log 2>&1 || { tail -60 $(FUZZ)/$$t.log; exit 1; }; \
+	  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec)' $(FUZZ)/$$t.log; \
+	done
+
+bench: dev
+	$(DEV)/bench/kelimora-bench
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(DEV) $(ASAN) $(FUZZ)

@@ -155,25 +155,53 @@ bool HasOpen(pid_t pid, const std::string& file) {
 
 enum class Stage { kNamePrompt, kQuestion, kReading, kSorting, kWriting };
 
-// Waits until the run is in the given working stage: reading while the
-// input is open, sorting once it is closed again and before the outputs'
-// temporary files appear, writing while they exist.
-bool WaitForStage(pid_t pid, Stage stage, const DataFolder& data, int timeout_ms = 30000) {
+// The one-letter state of a process in /proc/<pid>/stat ('T' stopped).
+char ProcessState(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
+// Stops the process (SIGSTOP) and waits until it has stopped.
+bool Freeze(pid_t pid) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (ProcessState(pid) != 'T') {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Catches the run in the given working stage and stops it there, so that
+// a fault can be set up while it stands still, however short the stage:
+// reading while the input is open, sorting once it is closed again and
+// before the outputs' temporary files appear, writing while they exist.
+// Each is checked again once the process has stopped. The caller lets it
+// go on with SIGCONT.
+bool FreezeInStage(pid_t pid, Stage stage, const DataFolder& data, int timeout_ms = 30000) {
   const std::string input = data / "buyuk.txt";
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  bool was_read = false;
-  while (Clock::now() < deadline) {
+  auto in_stage = [&](bool& was_read) {
     const bool reading = HasOpen(pid, input);
     was_read = was_read || reading;
     const bool writing = !TemporaryFiles(data.path()).empty();
-    if (stage == Stage::kReading && reading) return true;
-    if (stage == Stage::kSorting && was_read && !reading && !writing) {
-      // Well into the sort, which takes about half a second.
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      return TemporaryFiles(data.path()).empty();
+    switch (stage) {
+      case Stage::kReading: return reading;
+      case Stage::kSorting: return was_read && !reading && !writing;
+      case Stage::kWriting: return writing;
+      default: return false;
     }
-    if (stage == Stage::kWriting && writing) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  bool was_read = false;
+  while (Clock::now() < deadline) {
+    if (in_stage(was_read)) {
+      if (!Freeze(pid)) return false;
+      if (in_stage(was_read)) return true;
+      ::kill(pid, SIGCONT);  // the stage ended in between
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return false;
 }
@@ -218,24 +246,30 @@ TEST_P(FaultDuringARun, EndsCleanlyAndKeepsEarlierOutput) {
   }
   if (big) {
     run->Press("e");
-    // The stages are told apart by what the process has open, polled
-    // every millisecond: the screen, read through tmux, shows a stage of
-    // a few tenths of a second too late to be sure of catching it.
-    ASSERT_TRUE(WaitForStage(*pid, c.stage, data)) << run->Capture().Dump();
+    // The stages are told apart by what the process has open, and the
+    // process is stopped as soon as it is seen in the stage: the screen,
+    // read through tmux, shows a short stage too late to be sure of it.
+    ASSERT_TRUE(FreezeInStage(*pid, c.stage, data)) << run->Capture().Dump();
   }
 
+  // The fault comes while the process stands still (when it was stopped);
+  // it takes effect when the process goes on.
   switch (c.fault) {
     case Fault::kSigterm:
       ASSERT_EQ(::kill(*pid, SIGTERM), 0);
-      EXPECT_EQ(run->WaitForExit(), 128 + SIGTERM);
       break;
     case Fault::kCtrlC:
       run->Press("C-c");
-      EXPECT_EQ(run->WaitForExit(), 128 + SIGINT);
       break;
     case Fault::kTerminalClosed:
       run.reset();  // tmux goes, and with it the program's terminal
       break;
+  }
+  if (big) ::kill(*pid, SIGCONT);
+  if (c.fault == Fault::kSigterm) {
+    EXPECT_EQ(run->WaitForExit(), 128 + SIGTERM);
+  } else if (c.fault == Fault::kCtrlC) {
+    EXPECT_EQ(run->WaitForExit(), 128 + SIGINT);
   }
   EXPECT_TRUE(Gone(*pid)) << "the program is still running";
   if (run != nullptr) {

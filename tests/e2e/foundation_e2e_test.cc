@@ -65,9 +65,15 @@ TEST_P(NotFoundRun, KeysFromTheBannerReachTheNameLineAndTheEndGivesTheTerminalBa
   EXPECT_NE(run.Capture().Text(25, 18, 1), " ") << "the banner's last row fits";
 
   run.Type("yok-dosya");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(run.Capture().Dump().find("yok-dosya"), std::string::npos)
-      << "keys typed during the banner are not echoed";
+  // Every picture from the typing to the end of the banner shows the
+  // banner without the keys: they wait, unechoed, for the name line.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    ScreenShot shot = run.Capture();
+    if (shot.Text(25, 8, 14) != "Kelimora 2.4.1") break;
+    EXPECT_EQ(shot.Dump().find("yok-dosya"), std::string::npos) << "keys typed during the banner are echoed";
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the banner did not end";
+  }
 
   ASSERT_TRUE(run.WaitForText(25, 11, "Giris dosyasi: yok-dosya")) << run.Capture().Dump();
   TerminalState typing = run.State();
