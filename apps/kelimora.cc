@@ -2,4 +2,4 @@
 #include "apps/run_main.h"
 #include "index/edition.h"
 
-int main() { return kelimora::RunMain(kelimora::kCurrentEdition); }
+int main(int argc, char** argv) { return kelimora::RunMain(kelimora::kCurrentEdition, argc, argv); }

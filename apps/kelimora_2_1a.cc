@@ -2,4 +2,4 @@
 #include "apps/run_main.h"
 #include "earlier/edition.h"
 
-int main() { return kelimora::RunMain(kelimora::kEarlierEdition); }
+int main(int argc, char** argv) { return kelimora::RunMain(kelimora::kEarlierEdition, argc, argv); }

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "console/ansi.h"
+#include "console/cp1254.h"
 #include "console/key_decoder.h"
+#include "console/way_out.h"
 
 namespace kelimora {
 namespace {
@@ -44,17 +46,15 @@ std::atomic<void (*)()> g_cleanup{nullptr};
 std::atomic<bool> g_taken{false};
 // Standard input is a terminal whose settings were changed.
 bool g_tty = false;
+// Standard output is not a terminal (a file or a pipe): nothing is drawn
+// and no escape sequence is sent; the last picture is written out as
+// plain lines at the end.
+bool g_plain = false;
 termios g_saved_termios;
 termios g_raw_termios;
 // The terminal's picture may be lost (resized, or stopped and continued).
 volatile sig_atomic_t g_repaint = 0;
 
-// Signals that end the run at once with status 128 + the signal.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// Faults and aborts: the terminal is given back and the signal is raised
-// again with its default action, so a core dump or the parent still sees it.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
-                                 SIGQUIT, SIGTRAP, SIGSYS, SIGPIPE};
 // Signals after which the picture is drawn again.
 constexpr int kRepaintSignals[] = {SIGWINCH, SIGCONT};
 
@@ -62,10 +62,8 @@ struct SavedAction {
   int signal;
   struct sigaction action;
 };
-SavedAction g_previous[std::size(kEndingSignals) + std::size(kFatalSignals) +
-                       std::size(kRepaintSignals) + 1];
+SavedAction g_previous[std::size(kRepaintSignals) + 1];
 size_t g_previous_count = 0;
-std::terminate_handler g_previous_terminate = nullptr;
 struct sigaction g_stop_action;
 
 // Writes everything, across interrupted and partial writes. Gives up on
@@ -95,7 +93,7 @@ void WriteAll(std::string_view bytes) {
 // removed. Async-signal-safe; does its work only the first time.
 void GiveBack() {
   if (!g_taken.exchange(false)) return;
-  WriteAll(ansi::kGiveBack);
+  if (!g_plain) WriteAll(ansi::kGiveBack);
   if (g_tty) {
     tcsetattr(kInput, TCSANOW, &g_saved_termios);
     tcflush(kInput, TCIFLUSH);
@@ -103,18 +101,28 @@ void GiveBack() {
   if (void (*cleanup)() = g_cleanup.load()) cleanup();
 }
 
-void OnEndingSignal(int sig) {
-  GiveBack();
-  _exit(128 + sig);
-}
-
-void OnFatalSignal(int sig) {
-  GiveBack();
-  signal(sig, SIG_DFL);
-  raise(sig);  // blocked until the handler returns; a fault then recurs
-}
-
 void OnRepaintSignal(int) { g_repaint = 1; }
+
+// The picture as text, for an output that is not a terminal: every row
+// that holds something, without its leading and trailing blanks, in UTF-8,
+// one line each.
+void WritePlainPicture(const Screen& screen) {
+  std::string out;
+  for (int y = 1; y <= screen.height(); ++y) {
+    std::string_view row = screen.Row(y);
+    size_t from = 0, to = row.size();
+    auto blank = [](char c) { return uint8_t(c) <= ' '; };
+    while (from < to && blank(row[from])) ++from;
+    while (to > from && blank(row[to - 1])) --to;
+    if (from == to) continue;
+    for (size_t i = from; i < to; ++i) {
+      const uint8_t b = uint8_t(row[i]);
+      cp1254::AppendUtf8(out, b < ' ' || b == 127 ? uint8_t(' ') : b);
+    }
+    out += '\n';
+  }
+  WriteAll(out);
+}
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
 // and the program takes it over again when continued.
@@ -122,7 +130,7 @@ void OnStopSignal(int) {
   const int saved_errno = errno;
   const bool taken = g_taken.load();
   if (taken) {
-    WriteAll(ansi::kGiveBack);
+    if (!g_plain) WriteAll(ansi::kGiveBack);
     if (g_tty) tcsetattr(kInput, TCSANOW, &g_saved_termios);
   }
   signal(SIGTSTP, SIG_DFL);
@@ -134,19 +142,11 @@ void OnStopSignal(int) {
   sigaction(SIGTSTP, &g_stop_action, nullptr);
   if (taken && g_taken.load()) {
     if (g_tty) tcsetattr(kInput, TCSANOW, &g_raw_termios);
-    WriteAll(ansi::kTakeOver);
+    if (!g_plain) WriteAll(ansi::kTakeOver);
     g_repaint = 1;
   }
   errno = saved_errno;
 }
-
-void OnTerminate() {
-  GiveBack();
-  if (g_previous_terminate != nullptr) g_previous_terminate();
-  std::abort();
-}
-
-void OnExit() { GiveBack(); }
 
 void Install(int sig, void (*handler)(int), int flags) {
   struct sigaction sa {};
@@ -160,33 +160,20 @@ void Install(int sig, void (*handler)(int), int flags) {
 }
 
 void InstallHandlers() {
-  // A stack of its own for the fault handlers, so that they also run
-  // after a stack overflow.
-  static char alternate_stack[64 * 1024];
-  stack_t ss{};
-  ss.ss_sp = alternate_stack;
-  ss.ss_size = sizeof(alternate_stack);
-  sigaltstack(&ss, nullptr);
-
+  way_out::Install(GiveBack);
   g_previous_count = 0;
-  for (int sig : kEndingSignals) Install(sig, OnEndingSignal, 0);
-  for (int sig : kFatalSignals) Install(sig, OnFatalSignal, SA_ONSTACK);
   // SA_RESTART keeps slow reads and writes elsewhere from failing;
   // poll and nanosleep are interrupted all the same, which lets a wait
   // repaint at once.
   for (int sig : kRepaintSignals) Install(sig, OnRepaintSignal, SA_RESTART);
   Install(SIGTSTP, OnStopSignal, SA_RESTART);
-
-  g_previous_terminate = std::set_terminate(OnTerminate);
-  static bool exit_hook = false;
-  if (!exit_hook) exit_hook = std::atexit(OnExit) == 0;
 }
 
 void RestoreHandlers() {
   for (size_t i = 0; i < g_previous_count; ++i)
     sigaction(g_previous[i].signal, &g_previous[i].action, nullptr);
   g_previous_count = 0;
-  std::set_terminate(g_previous_terminate);
+  way_out::Uninstall();
 }
 
 // Raw keys: no echo, no line editing, no translation of CR, no flow
@@ -249,18 +236,20 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
   std::unique_ptr<TerminalConsole> con(new TerminalConsole(width, height));
 
   g_tty = isatty(kInput) && tcgetattr(kInput, &g_saved_termios) == 0;
+  g_plain = !isatty(kOutput);
   if (g_tty) g_raw_termios = RawMode(g_saved_termios);
   g_repaint = 0;
   InstallHandlers();
   g_taken = true;
   // TCSANOW keeps keys typed before start-up for the first read.
   if (g_tty) tcsetattr(kInput, TCSANOW, &g_raw_termios);
-  WriteAll(ansi::kTakeOver);
+  if (!g_plain) WriteAll(ansi::kTakeOver);
   con->impl_->last_flush_ms = NowMs();
   return con;
 }
 
 TerminalConsole::~TerminalConsole() {
+  if (g_plain && g_taken) WritePlainPicture(screen());
   GiveBack();
   RestoreHandlers();
 }
@@ -268,6 +257,7 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::SetCleanup(void (*cleanup)()) { g_cleanup = cleanup; }
 
 void TerminalConsole::Flush() {
+  if (g_plain) return;
   Impl& s = *impl_;
   s.last_flush_ms = NowMs();
   const bool repaint = g_repaint != 0;

@@ -6,6 +6,7 @@
 namespace kelimora {
 
 const Edition kEarlierEdition = {
+    .program = "kelimora-2.1a",
     .title = "Kelimora 2.1a",
     .closing_prompt = "Cikmak icin her hangi bir tusa basiniz.",
     .asks_count = false,

@@ -2,6 +2,7 @@
 
 #include "earlier/codec_table.h"
 #include "index/codec.h"
+#include "index/index_listener.h"
 #include "index/output_file.h"
 #include "index/writing_pass.h"
 
@@ -25,20 +26,22 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
 
   Str ESKIMADDE;  // the word being counted
   long long IST = 0, SAYI = 0;
-  DecodedPass(con, run, kEarlierTable, [&](std::string_view word) {
+  IndexListener* listener = run.listener;
+  auto entry = [&] {
+    EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
+    ++IST;
+    if (listener) listener->Entry(ESKIMADDE.view(), SAYI);
+  };
+  DecodedPass(con, run, kEarlierTable, [&](std::string_view word, int32_t) {
     if (word == ESKIMADDE.view()) {
       ++SAYI;
       return;
     }
-    if (SAYI > 0) {
-      EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
-      ++IST;
-    }
+    if (SAYI > 0) entry();
     SAYI = 1;
     ESKIMADDE.assign(word);
   });
-  EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
-  ++IST;
+  entry();
   DOSYA.EndLine();
   DOSYA.Put("Toplam kelime:\t");
   DOSYA.Number(run.N);
@@ -46,7 +49,9 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   DOSYA.Put("Madde ba\xFE\xFD:\t");
   DOSYA.Number(IST);
   DOSYA.EndLine();
-  if (!DOSYA.Commit()) run.failed_files.push_back(DOSYA.name());
+  if (!DOSYA.Commit()) run.FileFailed(DOSYA.name(), DOSYA.error());
+  run.stats = {run.N, 0, 0, IST};
+  if (listener) listener->End(run);
 
   ShowDone(con);
 }

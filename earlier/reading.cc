@@ -68,7 +68,10 @@ struct Words {
   // Slot N+1 := the first 120 bytes of the word's key. No allowed byte is
   // a full stop, so the key is never empty.
   void Store(const Token& t) {
-    if (run.N >= run.B.slots()) return;
+    if (run.N >= run.B.slots()) {
+      run.cut = true;
+      return;
+    }
     char* record = run.B.Begin(run.N + 1);
     run.B.Commit(run.N + 1, EncodeToken(t, record, Slot::kCapacity, kEarlierTable));
     ++run.N;

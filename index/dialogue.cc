@@ -109,7 +109,8 @@ void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
   Str name = run.DOSAD;  // the input file: DOSAD + ".txt", as a short string
   name.append(".txt");
   int DOSYA = -1;
-  run.HATA = int16_t(OpenInput(name.view(), DOSYA));
+  long long BUYUK = -1;  // the size of the file opened, when it was
+  run.HATA = int16_t(OpenInput(name.view(), DOSYA, BUYUK));
   if (run.HATA == kNoSuchFile) {
     ShowNotFound(con, run);
     return;
@@ -119,7 +120,6 @@ void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
     run.input_ended = true;
     return;
   }
-  long long BUYUK = InputSize(name.view());
   ShowInformation(con, run, edition);
 
   auto reader = std::make_unique<TextReader>(DOSYA);

@@ -6,6 +6,7 @@
 namespace kelimora {
 
 const Edition kCurrentEdition = {
+    .program = "kelimora",
     .title = "Kelimora 2.4.1",
     .closing_prompt = "Cikmak icin herhangi bir tusa basiniz.",
     .asks_count = true,

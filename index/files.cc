@@ -24,13 +24,16 @@ bool FolderExists(const std::string& path) {
 
 }  // namespace
 
-int OpenInput(std::string_view cp1254_name, int& fd) {
+int OpenInput(std::string_view cp1254_name, int& fd, long long& size, int* error) {
   fd = -1;
+  size = -1;
+  if (error != nullptr) *error = 0;
   std::string path = DiskName(cp1254_name);
   // Not blocking on open, so a FIFO without a writer cannot hang the run;
   // anything but a plain file is then refused.
   int f = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (f < 0) {
+    if (error != nullptr) *error = errno;
     switch (errno) {
       case ENOENT:
         return FolderExists(path) ? kNoSuchFile : kNoSuchFolder;
@@ -43,20 +46,16 @@ int OpenInput(std::string_view cp1254_name, int& fd) {
     }
   }
   struct stat st;
-  if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(f, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    if (error != nullptr) *error = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
     ::close(f);
     return kAccessDenied;
   }
   ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
   fd = f;
+  size = st.st_size;
   return kOpened;
-}
-
-long long InputSize(std::string_view cp1254_name) {
-  struct stat st;
-  std::string path = DiskName(cp1254_name);
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return st.st_size;
 }
 
 }  // namespace kelimora

@@ -17,10 +17,11 @@ enum OpenResult : int {
   kAccessDenied = 5,   // refused, or not a plain file (a folder, a device)
 };
 
-// Opens the named text for reading; fd is set when the result is kOpened.
-int OpenInput(std::string_view cp1254_name, int& fd);
-
-// Size in bytes of the named plain file, or -1 when it cannot be had.
-long long InputSize(std::string_view cp1254_name);
+// Opens the named text for reading; when the result is kOpened, fd is
+// set, and size is the size in bytes of the file that was opened (not of
+// whatever the name leads to a moment later). Otherwise size is -1, and
+// error, when given, gets the system's error number (0 for a file that
+// opened but is not a plain file).
+int OpenInput(std::string_view cp1254_name, int& fd, long long& size, int* error = nullptr);
 
 }  // namespace kelimora

@@ -41,6 +41,18 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Puts a folder's entries on disk, so that a rename or an erasing in it
+// survives a crash. Returns the error number, 0 on success. A file system
+// that cannot sync folders (EINVAL) has nothing more to do.
+int SyncFolder(const std::string& folder) {
+  const std::string path = folder.empty() ? "." : folder;
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
 }  // namespace
 
 void RemoveTemporaryFiles() {
@@ -54,6 +66,7 @@ void OutputFile::Open(std::string_view cp1254_name) {
   name_.assign(cp1254_name);
   path_ = DiskName(cp1254_name);
   failed_ = false;
+  error_ = 0;
   used_ = 0;
   static unsigned serial = 0;
   std::string folder = FolderOf(path_);
@@ -64,11 +77,15 @@ void OutputFile::Open(std::string_view cp1254_name) {
     if (Register(temp_) < 0) break;
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) {
+      const int error = errno;
       Unregister(temp_);
-      if (errno != EEXIST) break;
+      if (error != EEXIST) {
+        Fail(error);
+        break;
+      }
     }
   }
-  if (fd_ < 0) failed_ = true;
+  if (fd_ < 0) Fail(EEXIST);
 }
 
 void OutputFile::WriteOut(const char* p, size_t n) {
@@ -76,7 +93,7 @@ void OutputFile::WriteOut(const char* p, size_t n) {
     ssize_t w = ::write(fd_, p, n);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      failed_ = true;
+      Fail(w < 0 ? errno : ENOSPC);
       break;
     }
     p += w;
@@ -113,17 +130,27 @@ void OutputFile::Abandon() {
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
   Drain();
-  if (::close(fd_) != 0) failed_ = true;
+  if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+  if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
-  if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) != 0) failed_ = true;
+  if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
   if (failed_) ::unlink(temp_.c_str());
   Unregister(temp_);
+  if (!failed_) {
+    if (int error = SyncFolder(FolderOf(path_))) Fail(error);
+  }
   return !failed_;
 }
 
-void OutputFile::Erase() {
+bool OutputFile::Erase() {
   Abandon();
-  ::unlink(path_.c_str());
+  if (::unlink(path_.c_str()) != 0) {
+    if (errno == ENOENT) return true;
+    Fail(errno);
+    return false;
+  }
+  if (int error = SyncFolder(FolderOf(path_))) Fail(error);
+  return !failed_;
 }
 
 }  // namespace kelimora

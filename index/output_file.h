@@ -1,9 +1,12 @@
 // An output text file written safely: the lines go to a temporary file in
-// the same folder, which replaces the named file only once it is complete
-// and closed. A file that cannot be created or written leaves an earlier
-// file of that name as it was, and says so through failed().
+// the same folder, which replaces the named file only once it is complete,
+// on disk (fsync) and closed; the folder is synced after the rename, so a
+// crash or a power loss leaves the earlier file or the new one, never an
+// empty one. A file that cannot be created or written leaves an earlier
+// file of that name as it was, and says why through error().
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,21 +44,29 @@ class OutputFile {
   // Completes the file and moves it into place; false when anything failed
   // (the earlier file of that name is then kept).
   bool Commit();
-  // Drops what was written and erases the named file as well.
-  void Erase();
+  // Drops what was written and erases the named file as well; false when
+  // a file of that name stays.
+  bool Erase();
 
   const std::string& name() const { return name_; }  // as typed
+  // The system's error number of the first failure, 0 when none.
+  int error() const { return error_; }
 
  private:
   void Drain();
   void WriteOut(const char* p, size_t n);
   void Abandon();
+  void Fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+    failed_ = true;
+  }
 
   std::string name_;
   std::string path_;  // on disk
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;
   size_t used_ = 0;
   char buf_[1 << 16];
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "index/dialogue.h"
 #include "index/screen_layout.h"
@@ -28,24 +29,55 @@ constexpr BannerLine kCredits[] = {
 
 constexpr int kBannerPauseMs = 6000;
 
-// The warning of a run whose output could not all be written: red, between
-// "Islem bitti." and the closing prompt. It runs on from row 19 into row 20
-// at most: names of up to 255 bytes would otherwise reach the bottom row
-// and scroll the whole screen, so a longer list is cut and ends in "...".
-void ShowWriteFailures(Console& con, const RunState& run) {
-  std::string text = "Yazilamayan dosya: ";
-  for (size_t i = 0; i < run.failed_files.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += run.failed_files[i];
+// The notices of a complete run, one line each, in a colour of their own
+// (not red: nothing failed): the text was cut at the list's capacity.
+std::vector<std::string> Notices(const RunState& run) {
+  std::vector<std::string> lines;
+  if (run.cut) {
+    lines.push_back("Kesildi: " + std::to_string(run.N) + " kelime, son okunan satir " +
+                    std::to_string(run.cut_line));
   }
-  // Row 19 from the prompt's column, and row 20 but for its last cell,
-  // whose writing would move the cursor on.
+  return lines;
+}
+
+// What did not go as a plain run goes, between "Islem bitti." on row 17
+// and the closing prompt on row 21: the notices from row 18 on, one row
+// each, and the warning of outputs that could not be written, in red, on
+// row 19 and into row 20 when there is room (so that nothing overlaps
+// and nothing reaches the bottom row, which would scroll the screen). A
+// text that does not fit its rows is cut and ends in "...". The last cell
+// of a row is never written, as that would move the cursor on.
+void ShowEndNotices(Console& con, const RunState& run) {
   const int width = con.screen().width();
-  const size_t room = size_t(std::max(0, width - kPromptX + 1) + width - 1);
-  if (text.size() > room) text = text.substr(0, room - 3) + "...";
-  con.TextColor(kRed);
-  con.GotoXY(kPromptX, 19);
-  con.Write(text);
+  auto fit = [&](std::string text, int rows) {
+    const size_t room = size_t(std::max(0, width - kPromptX + 1) + (rows - 1) * width - 1);
+    if (text.size() > room) text = text.substr(0, room >= 3 ? room - 3 : 0) + "...";
+    return text;
+  };
+  const std::vector<std::string> notices = Notices(run);
+  const bool failures = !run.failed_files.empty();
+  const int last_row = kPromptY - 1;
+  int row = 18;
+  if (!notices.empty()) {
+    const int colour = con.screen().attr() & 0x0F;
+    con.TextColor(kWhite);
+    for (const std::string& notice : notices) {
+      con.GotoXY(kPromptX, row++);
+      con.Write(fit(notice, 1));
+    }
+    con.TextColor(colour);
+  }
+  if (failures) {
+    std::string text = "Yazilamayan dosya: ";
+    for (size_t i = 0; i < run.failed_files.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += run.failed_files[i];
+    }
+    row = std::max(row, 19);
+    con.TextColor(kRed);
+    con.GotoXY(kPromptX, row);
+    con.Write(fit(text, last_row - row + 1));
+  }
 }
 
 }  // namespace
@@ -76,7 +108,7 @@ int RunProgram(Console& con, RunState& run, const Edition& edition) {
     SIRALAMA(con, run, run.B, 1, run.N);
     edition.write(con, run);
   }
-  if (!run.failed_files.empty()) ShowWriteFailures(con, run);
+  ShowEndNotices(con, run);
   con.GotoXY(kPromptX, kPromptY);
   con.Write(edition.closing_prompt);
   while (!con.KeyPressed()) con.WaitKey();

@@ -13,6 +13,7 @@ namespace kelimora {
 class TextReader;
 
 struct Edition {
+  std::string_view program;               // the command's name, for messages
   std::string_view title;                 // banner and information screen
   std::string_view closing_prompt;
   // The current edition asks the count question and clears the screen for

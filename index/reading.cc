@@ -59,7 +59,11 @@ struct ReferencedWords {
   // Slot N+1 := the first 120 bytes of word key, blank, reference key,
   // built in place in the list.
   void Store(const Token& t) {
-    if (t.empty() || run.N >= run.B.slots()) return;
+    if (t.empty()) return;
+    if (run.N >= run.B.slots()) {
+      run.cut = true;
+      return;
+    }
     char* record = run.B.Begin(run.N + 1);
     int n = EncodeToken(t, record, Slot::kCapacity, kCurrentTable);
     if (n < Slot::kCapacity) {

@@ -11,6 +11,8 @@
 
 namespace kelimora {
 
+class IndexListener;
+
 struct RunState {
   explicit RunState(EntryList& list) : B(list) {}
 
@@ -26,8 +28,28 @@ struct RunState {
   // once, writes nothing and ends with status 1.
   bool input_ended = false;
   // Output files (names as typed, Windows-1254) that could not be written;
-  // their earlier versions were kept.
+  // their earlier versions were kept. failed_errors holds the system's
+  // error number of each, in the same order.
   std::vector<std::string> failed_files;
+  std::vector<int> failed_errors;
+  void FileFailed(std::string name, int error) {
+    failed_files.push_back(std::move(name));
+    failed_errors.push_back(error);
+  }
+
+  // The list filled up before the text ended: words from line cut_line on
+  // (lines counted from 1, as read) are in none of the outputs.
+  bool cut = false;
+  long long cut_line = 0;
+
+  // A rendering of the index that looks on while the writing stage files
+  // it (the batch run's HTML pages); none in an interactive run.
+  IndexListener* listener = nullptr;
+
+  // What the writing stage counted, for a report outside the index.
+  struct Statistics {
+    long long valid = 0, invalid = 0, sub_entries = 0, head_entries = 0;
+  } stats;
 };
 
 }  // namespace kelimora

@@ -55,7 +55,8 @@ struct Token {
   }
 };
 
-// A Sink has:
+// A Sink has (and sets run.cut when it refuses a word because the list is
+// full):
 //   void LineStart();          a line begins
 //   void Word(Token& t);       a blank ended the non-empty token t
 //   void LineEnd(Token& t);    the line ended; t holds its last token
@@ -65,12 +66,16 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
               const ByteClasses& table, Sink& sink) {
   constexpr unsigned char kLF = 10, kCR = 13, kEndOfText = 26;
   long long MEVCUT = 0;  // bytes read as line content, plus one per line end
+  long long lines = 0;   // lines read
   Token t;
   const uint32_t* info = table.info.data();
   for (;;) {
     // The text is at its end at the end of the data or at a byte 26.
     if (!in.Refill() || *in.cur == kEndOfText) break;
-    if (run.N == run.B.slots()) break;
+    if (run.N == run.B.slots()) {  // the list is full and text is left
+      run.cut = true;
+      break;
+    }
     sink.LineStart();
     // The token's length and growth live in registers while bytes arrive;
     // t gets them when a sink looks at it.
@@ -119,10 +124,13 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
       }
     }
     ++MEVCUT;
+    ++lines;
     sink.LineEnd(t);
     run.M = ProgressOffset(MEVCUT, size);
     DrawProgressCell(con, run.M);
   }
+  // A sink that refused a word for want of room sets cut as well.
+  if (run.cut) run.cut_line = lines;
 }
 
 // Writes the sort key of a token (AYAR1 with the given table) into out,

@@ -5,7 +5,7 @@
 
 namespace kelimora {
 
-enum Colour : int { kBlue = 1, kCyan = 3, kRed = 4, kYellow = 14 };
+enum Colour : int { kBlue = 1, kCyan = 3, kRed = 4, kYellow = 14, kWhite = 15 };
 
 constexpr int kStageLineX = 25, kStageLineY = 15;
 constexpr int kBarX = 16, kBarY = 17;

@@ -39,8 +39,8 @@ class WritingProgress {
 
 // The pass both writing stages make over the sorted list: the stage line
 // and the empty bar, then every record in order, decoded in its own slot
-// (AYAR2 with the edition's table) and handed to `record`, with the
-// stage's cells, and at the end the full bar.
+// (AYAR2 with the edition's table) and handed to `record` with its slot,
+// with the stage's cells, and at the end the full bar.
 //
 // A record stored equal to the one before it decodes to the same bytes, so
 // it is handed over as that one's decoding and not decoded again: in a
@@ -61,7 +61,7 @@ void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& 
       AYAR2(slot, table);
       decoded = slot.view();
     }
-    record(decoded);
+    record(decoded, I);
     repeats = next_repeats;
   }
   DrawBar(con, run);

@@ -1,13 +1,15 @@
 // The terminal console's parts that can be checked without a terminal: the
 // key decoder, the painter that turns the screen model into bytes for the
 // terminal, and whole runs of the console with standard input a pipe and
-// standard output a file (start, keys, end of input, and every way out).
+// standard output a pseudo-terminal or a file (start, keys, end of input,
+// every way out, and plain text where there is no terminal).
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "console/ansi.h"
 #include "console/key_decoder.h"
@@ -285,12 +288,31 @@ std::string Slurp(int fd) {
   return s;
 }
 
-ChildRun RunChild(const std::string& input,
-                  const std::function<void(TerminalConsole&, FILE* report)>& body) {
-  char path[] = "/tmp/kelimora-console-XXXXXX";
-  int out_fd = mkstemp(path);
-  EXPECT_GE(out_fd, 0);
-  unlink(path);
+// Runs `body` on a terminal console in a child process, with standard
+// input a pipe holding `input`, and standard output a pseudo-terminal in
+// raw mode (so that the bytes arrive as sent) or, with to_terminal false,
+// a file.
+ChildRun RunChild(const std::string& input, const std::function<void(TerminalConsole&, FILE* report)>& body,
+                  bool to_terminal = true) {
+  int out_fd = -1, out_child = -1;
+  if (to_terminal) {
+    out_fd = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(out_fd, 0);
+    EXPECT_EQ(grantpt(out_fd), 0);
+    EXPECT_EQ(unlockpt(out_fd), 0);
+    out_child = open(ptsname(out_fd), O_RDWR | O_NOCTTY);
+    EXPECT_GE(out_child, 0);
+    termios raw;
+    tcgetattr(out_child, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(out_child, TCSANOW, &raw);
+  } else {
+    char path[] = "/tmp/kelimora-console-XXXXXX";
+    out_child = mkstemp(path);
+    EXPECT_GE(out_child, 0);
+    unlink(path);
+    out_fd = dup(out_child);
+  }
   int in[2], report[2], cleanup[2];
   EXPECT_EQ(pipe(in), 0);
   EXPECT_EQ(pipe(report), 0);
@@ -302,7 +324,8 @@ ChildRun RunChild(const std::string& input,
     setrlimit(RLIMIT_CORE, &no_core);
     alarm(10);  // a console that hangs fails the test instead of stalling it
     dup2(in[0], 0);
-    dup2(out_fd, 1);
+    dup2(out_child, 1);
+    close(out_fd);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);  // the terminate handler's message is expected noise
     close(in[0]);
@@ -320,16 +343,25 @@ ChildRun RunChild(const std::string& input,
     _exit(0);
   }
   close(in[0]);
+  close(out_child);
+  // The terminal's side is read while the child runs, so that it never
+  // waits for room; it reads as ended (EIO) once the child has gone.
+  ChildRun run;
+  std::thread reader;
+  if (to_terminal) reader = std::thread([&] { run.output = Slurp(out_fd); });
   (void)!write(in[1], input.data(), input.size());
   close(in[1]);
   close(report[1]);
   close(cleanup[1]);
-  ChildRun run;
   run.report = Slurp(report[0]);
   run.cleanups = Slurp(cleanup[0]);
   waitpid(pid, &run.status, 0);
-  lseek(out_fd, 0, SEEK_SET);
-  run.output = Slurp(out_fd);
+  if (to_terminal) {
+    reader.join();
+  } else {
+    lseek(out_fd, 0, SEEK_SET);
+    run.output = Slurp(out_fd);
+  }
   close(out_fd);
   close(report[0]);
   close(cleanup[0]);
@@ -374,9 +406,11 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBackOnce) {
   };
   const Case cases[] = {
       {"NormalEnd", [] {}, true, 0},
-      {"CtrlC", [] { raise(SIGINT); }, true, 130},
-      {"Terminated", [] { raise(SIGTERM); }, true, 143},
-      {"HungUp", [] { raise(SIGHUP); }, true, 129},
+      // Killed by the signal itself, so that a shell loop around the
+      // program sees the signal and stops.
+      {"CtrlC", [] { raise(SIGINT); }, false, SIGINT},
+      {"Terminated", [] { raise(SIGTERM); }, false, SIGTERM},
+      {"HungUp", [] { raise(SIGHUP); }, false, SIGHUP},
       {"Fault", [] { raise(SIGSEGV); }, false, SIGSEGV},
       {"Abort", [] { std::abort(); }, false, SIGABRT},
       {"Terminate", [] { std::terminate(); }, false, SIGABRT},
@@ -401,6 +435,33 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBackOnce) {
         << c.name << ": given back once";
     EXPECT_EQ(run.cleanups, "C") << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kelimora
+
+namespace kelimora {
+namespace {
+
+// With standard output a file or a pipe nothing is drawn and no escape
+// sequence is sent; what the screen shows at the end comes out as lines.
+TEST(TerminalConsole, OutputThatIsNoTerminalGetsTheLastPictureAsPlainLines) {
+  ChildRun run = RunChild("a\xc5\x9f\r", [](TerminalConsole& con, FILE*) {
+    con.TextColor(14);
+    con.TextBackground(3);
+    con.ClrScr();
+    con.GotoXY(25, 9);
+    con.Write("Kelimora 2.4.1");
+    con.GotoXY(25, 11);
+    con.Write("Giris dosyasi: ");
+    con.ReadText();
+    con.GotoXY(16, 17);
+    con.Write(std::string(3, char(223)));
+  }, /*to_terminal=*/false);
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+  EXPECT_EQ(run.output, "Kelimora 2.4.1\nGiris dosyasi: a\xc5\x9f\n\xc3\x9f\xc3\x9f\xc3\x9f\n");
+  EXPECT_EQ(run.cleanups, "C");
 }
 
 }  // namespace

@@ -92,10 +92,7 @@ void ExpectConsistentOutput(const TempFolder& f, const std::string& base, const 
   }
 }
 
-void WriteFile(const std::string& name, std::string_view bytes) {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), std::streamsize(bytes.size()));
-}
+using testing_files::WriteFile;
 
 struct OddFile {
   const char* name;

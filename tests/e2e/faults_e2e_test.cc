@@ -37,34 +37,14 @@ const std::string kEarlier = "earlier output\r\n";
 
 // A folder of the test's own, for the input and the index: it outlives a
 // tmux run that is torn down while the program works.
-class DataFolder {
+class DataFolder : public testing_files::TempDir {
  public:
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelimora-faults-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-  }
-  ~DataFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  DataFolder() : TempDir("kelimora-faults") {}
 };
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_files::ReadFile;
+using testing_files::TemporaryFiles;
+using testing_files::WriteFile;
 
 // 500,000 lines of a reference and nine words: 4,500,000 records, which
 // the sorter and the writer take a good second each over. Every line
@@ -87,16 +67,6 @@ void WriteBigInput(const std::string& path) {
     line += '\n';
     out << line;
   }
-}
-
-std::vector<std::string> TemporaryFiles(const std::string& folder) {
-  std::vector<std::string> found;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d))
-      if (std::string(e->d_name).rfind(".kelimora-", 0) == 0) found.push_back(e->d_name);
-    ::closedir(d);
-  }
-  return found;
 }
 
 std::string RealPath(const std::string& path) {

@@ -135,12 +135,8 @@ std::string ScreenShot::Dump() const {
 
 TmuxRun::TmuxRun(const std::string& program, int width, int height)
     : width_(width), height_(height) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kelimora-e2e-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary folder";
-    return;
-  }
-  folder_ = tmpl;
+  dir_ = std::make_unique<testing_files::TempDir>("kelimora-e2e");
+  folder_ = dir_->path();
   socket_ = folder_ + "/tmux.sock";
   std::ofstream(folder_ + "/tmux.conf") << kConfig;
   int status = 0;
@@ -154,8 +150,6 @@ TmuxRun::TmuxRun(const std::string& program, int width, int height)
 TmuxRun::~TmuxRun() {
   if (folder_.empty()) return;
   Tmux({"kill-server"});
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string TmuxRun::Tmux(std::vector<std::string> args, int* status) const {
@@ -265,10 +259,7 @@ std::optional<int> TmuxRun::WaitForExit(int timeout_ms) {
 }
 
 std::string TmuxRun::ReadFile(const std::string& name) const {
-  std::ifstream in(folder_ + "/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing_files::ReadFile(folder_ + "/" + name);
 }
 
 void ExpectTerminalGivenBack(TmuxRun& run) {

@@ -4,10 +4,13 @@
 // the cursor, and the program's exit status.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/testing/files.h"
 
 namespace kelimora::e2e {
 
@@ -84,6 +87,7 @@ class TmuxRun {
   std::string Tmux(std::vector<std::string> args, int* status = nullptr) const;
   ScreenShot CaptureTarget(const std::string& target);
 
+  std::unique_ptr<testing_files::TempDir> dir_;  // goes after tmux
   std::string folder_;
   std::string socket_;
   int width_, height_;

@@ -27,6 +27,7 @@
 #include "index/run_state.h"
 #include "index/sorter.h"
 #include "tests/fuzz/reference.h"
+#include "tests/testing/files.h"
 #include "tests/testing/invariants.h"
 
 namespace kelimora {
@@ -68,18 +69,11 @@ std::string Differ(const std::string& got, const std::string& want) {
          "\nwant: " + Show(want.substr(from, 160));
 }
 
-std::string g_folder;
+testing_files::TempDir* g_folder = nullptr;
 
 void RemoveFolder() {
-  if (g_folder.empty()) return;
-  if (DIR* d = ::opendir(g_folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") ::unlink((g_folder + "/" + n).c_str());
-    }
-    ::closedir(d);
-  }
-  ::rmdir(g_folder.c_str());
+  delete g_folder;
+  g_folder = nullptr;
 }
 
 // The folder is made once per process; every run works in it. The
@@ -88,7 +82,7 @@ void RemoveFolder() {
 class InFolder {
  public:
   InFolder() {
-    if (g_folder.empty()) {
+    if (g_folder == nullptr) {
       // TMPDIR when set, else memory-backed /dev/shm, which doubles the
       // speed, else /tmp.
       const char* tmp = std::getenv("TMPDIR");
@@ -97,13 +91,11 @@ class InFolder {
                          : ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0
                              ? "/dev/shm"
                              : "/tmp";
-      std::string pattern = base + "/kelimora-fuzz-XXXXXX";
-      if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp", pattern);
-      g_folder = pattern;
+      g_folder = new testing_files::TempDir("kelimora-fuzz", base);
       std::atexit(RemoveFolder);
     }
     previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (previous_ < 0 || ::chdir(g_folder.c_str()) != 0) Fail("chdir", g_folder);
+    if (previous_ < 0 || ::chdir(g_folder->path().c_str()) != 0) Fail("chdir", g_folder->path());
   }
   ~InFolder() {
     if (::fchdir(previous_) != 0) Fail("fchdir", "");
@@ -114,34 +106,13 @@ class InFolder {
   int previous_;
 };
 
-std::vector<std::string> FolderEntries() {
-  std::vector<std::string> names;
-  DIR* d = ::opendir(".");
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  ::closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool Exists(const char* name) {
-  struct stat st;
-  return ::lstat(name, &st) == 0;
-}
-
-std::string ReadFile(const char* name) {
-  std::ifstream f(name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::vector<std::string> FolderEntries() { return testing_files::Entries("."); }
+bool Exists(const char* name) { return testing_files::Exists(name); }
+std::string ReadFile(const char* name) { return testing_files::ReadFile(name); }
 
 void WriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
-  if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size)) Fail("write input", name);
-  std::fclose(f);
+  if (!testing_files::WriteFile(name, std::string_view(reinterpret_cast<const char*>(data), size)))
+    Fail("write input", name);
 }
 
 // What the checked stages saw, kept between the wrapped stage calls.

@@ -13,40 +13,20 @@
 
 namespace kelimora::fixture {
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelimora-test-XXXXXX").string();
-  char* made = ::mkdtemp(pattern.data());
-  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = made;
+TempFolder::TempFolder() : path_(dir_.path()) {
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }
 
-TempFolder::~TempFolder() {
-  std::filesystem::current_path(previous_);
-  std::error_code ec;
-  // Folders a test made unwritable must be opened up to be removed.
-  for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
-    if (e.is_directory(ec)) ::chmod(e.path().c_str(), 0755);
-  std::filesystem::remove_all(path_, ec);
-}
+TempFolder::~TempFolder() { std::filesystem::current_path(previous_); }
 
 void TempFolder::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream f(name, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), std::streamsize(bytes.size()));
+  testing_files::WriteFile(name, bytes);
 }
 
-std::string TempFolder::Read(const std::string& name) const {
-  std::ifstream f(name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string TempFolder::Read(const std::string& name) const { return testing_files::ReadFile(name); }
 
-bool TempFolder::Exists(const std::string& name) const {
-  struct stat st;
-  return ::lstat(name.c_str(), &st) == 0;
-}
+bool TempFolder::Exists(const std::string& name) const { return testing_files::Exists(name); }
 
 EntryList& SharedList() {
   static EntryList list;

@@ -12,6 +12,7 @@
 #include "index/entry_list.h"
 #include "index/pipeline.h"
 #include "index/run_state.h"
+#include "tests/testing/files.h"
 
 namespace kelimora::fixture {
 
@@ -27,6 +28,7 @@ class TempFolder {
   bool Exists(const std::string& name) const;
 
  private:
+  testing_files::TempDir dir_;  // removed after the working folder is left
   std::string path_;
   std::string previous_;
 };

@@ -1,0 +1,20 @@
+// Every way out of the process runs one step first: a normal end (exit),
+// std::terminate, an ending signal (Ctrl-C, SIGTERM, SIGHUP) and a fatal
+// one (a fault, an abort). After the step a signal is raised again with
+// its default action, so the process dies of it and a shell or xargs
+// around it sees that (status 128 + the signal), as it would without the
+// step. The terminal console gives the terminal back in its step; both
+// kinds of run remove their half-written outputs.
+#pragma once
+
+namespace kelimora::way_out {
+
+// Installs the handlers; `step` runs at most once, possibly inside a
+// signal handler, so it must be async-signal-safe.
+void Install(void (*step)());
+// Puts the handlers that were there before Install back.
+void Uninstall();
+// Runs the step now, if it has not run yet.
+void RunStep();
+
+}  // namespace kelimora::way_out

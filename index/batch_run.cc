@@ -1,0 +1,127 @@
+#include "index/batch_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/cp1254.h"
+#include "console/headless_console.h"
+#include "console/progress_line.h"
+#include "console/way_out.h"
+#include "index/entry_list.h"
+#include "index/files.h"
+#include "index/output_file.h"
+#include "index/run_report.h"
+#include "index/run_state.h"
+#include "index/screen_layout.h"
+#include "index/sorter.h"
+#include "index/text_reader.h"
+
+namespace kelimora {
+namespace {
+
+// On every way out: no half-written output stays, and no progress line is
+// left standing under the shell's prompt.
+void BatchWayOut() {
+  RemoveTemporaryFiles();
+  ProgressLine::ClearFromSignal();
+}
+
+// The base name of the outputs: NAME without its ".txt", if it has one.
+std::string BaseName(const std::string& name) {
+  constexpr std::string_view kTxt = ".txt";
+  if (name.size() > kTxt.size() && name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
+    return name.substr(0, name.size() - kTxt.size());
+  return name;
+}
+
+// The progress line: the stage line the stages draw on row 15 of their
+// (unseen) screen, and how far the bar of row 17 has come.
+std::string ProgressText(const Edition& edition, const Console& con, const RunState& run) {
+  std::string stage(con.screen().Row(kStageLineY).substr(kStageLineX - 1, 20));
+  while (!stage.empty() && stage.back() == ' ') stage.pop_back();
+  return std::string(edition.program) + ": " + stage + " " + std::to_string(run.M * 100 / kLastCell) + "%";
+}
+
+// Why the input cannot be read, in the system's words where it has them.
+std::string OpenFailure(int result, int error) {
+  if (error != 0) return std::strerror(error);
+  return result == kAccessDenied ? "not a plain file" : "cannot be opened";
+}
+
+}  // namespace
+
+int RunBatch(const Edition& edition, const Options& options) {
+  const std::string program(edition.program);
+  auto fail = [&](const std::string& what, const std::string& reason, int status) {
+    std::fprintf(stderr, "%s\n", ErrorLine(edition, what, reason).c_str());
+    return status;
+  };
+  if (options.html) return fail("--html", "not available in this version", kExitUsage);
+  if (options.encoding == EncodingChoice::kUtf8)
+    return fail("--encoding=utf-8", "not available in this version", kExitUsage);
+
+  // Names on disk are UTF-8, as given; the run keeps them in Windows-1254
+  // as typed ones, so a name the code page cannot hold cannot be used.
+  const std::string base = BaseName(options.name);
+  const std::string cp1254_base = cp1254::FromUtf8(base);
+  if (cp1254::ToUtf8(cp1254_base) != base)
+    return fail(options.name, "the name holds characters outside Windows-1254", kExitNoInput);
+
+  way_out::Install(BatchWayOut);
+  ProgressLine progress;
+  static EntryList list;
+  static RunState run(list);
+  run.DOSAD.assign(cp1254_base);
+  run.SAYIM = options.counts ? 1 : 0;
+  for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
+
+  Str name = run.DOSAD;
+  name.append(".txt");
+  const std::string shown_name = cp1254::ToUtf8(name.view());
+  int fd = -1;
+  long long size = -1;
+  int error = 0;
+  const int opened = OpenInput(name.view(), fd, size, &error);
+  if (opened != kOpened) return fail(shown_name, OpenFailure(opened, error), kExitNoInput);
+
+  HeadlessConsole con;
+  con.OnShow([&] { progress.Show(ProgressText(edition, con, run)); });
+  con.TextColor(kYellow);
+  con.GotoXY(kStageLineX, kStageLineY);
+  con.Write("1/3: Okunuyor...");
+  con.TextColor(kBlue);
+  {
+    auto reader = std::make_unique<TextReader>(fd);
+    edition.read(con, run, *reader, size);
+  }
+  ::close(fd);
+  if (run.N == 0) {
+    progress.Clear();
+    return fail(shown_name, "no word to file; nothing written", kExitNoWord);
+  }
+  SIRALAMA(con, run, run.B, 1, run.N);
+  edition.write(con, run);
+  progress.Clear();
+
+  if (!options.quiet) {
+    for (const std::string& line : StatisticsLines(edition, run)) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  if (run.cut) {
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, shown_name,
+                           "cut at " + std::to_string(run.N) + " words; the text after line " +
+                               std::to_string(run.cut_line) + " was not read")
+                     .c_str());
+  }
+  for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!run.failed_files.empty()) return kExitNotWritten;
+  if (run.cut) return kExitCut;
+  return kExitComplete;
+}
+
+}  // namespace kelimora
