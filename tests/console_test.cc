@@ -58,6 +58,15 @@ TEST(Screen, WriteWrapsAtTheRightEdgeAndScrollsBelowTheBottom) {
   EXPECT_EQ(ScreenText(con.screen(), 1, 25, 6), "      ");
   EXPECT_EQ(ScreenText(con.screen(), 1, 1, 3), "c  ");  // row 2 moved up
   EXPECT_EQ(con.screen().y(), 25);
+
+  // The row that scrolling brings in is blank in the current colours, as
+  // ClrScr and DelLine leave theirs.
+  con.TextBackground(3);
+  con.TextColor(4);
+  con.GotoXY(80, 25);
+  con.Write("x");  // the last cell: the cursor wraps and the window scrolls
+  for (int x = 1; x <= 80; ++x) ASSERT_EQ(con.screen().at(x, 25).attr, 0x34) << x;
+  EXPECT_EQ(con.screen().at(80, 24).ch, 'x');
 }
 
 TEST(Screen, ControlBytes) {

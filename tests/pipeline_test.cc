@@ -119,3 +119,69 @@ TEST(Run, EarlierEditionScreenAfterACompleteRun) {
 
 }  // namespace
 }  // namespace kelimora
+
+namespace kelimora {
+namespace {
+
+// A text longer than the list: the run is complete and ends with 0, and a
+// notice in white between "Islem bitti." and the prompt names the words
+// read and the last line read; a write failure then keeps rows 19 and 20.
+TEST(Run, ATextCutAtTheListsCapacityIsNamedOnTheFinalScreen) {
+  struct Case {
+    const char* name;
+    const Edition* edition;
+    std::string keys;
+    bool blocked;  // a folder in the way of the index
+    int status;
+  };
+  const Case cases[] = {
+      {"current", &kCurrentEdition, "metin\reX", false, 0},
+      {"earlier", &kEarlierEdition, "metin\rX", false, 0},
+      {"with a write failure", &kCurrentEdition, "metin\rhX", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    // Five slots: "1 a b" and "2 c d" give the current edition four
+    // records, the fifth comes on line 3 and its neighbour is refused.
+    folder.Write("metin.txt", "1 a b\r\n2 c d\r\n3 e f g\r\n4 h\r\n");
+    if (c.blocked) ::mkdir("metinDizin.txt", 0755);
+    EntryList small(5);
+    RunState state(small);
+    ScriptedConsole con;
+    con.Type(c.keys);
+    EXPECT_EQ(RunProgram(con, state, *c.edition), c.status);
+    const Screen& s = con.screen();
+    EXPECT_EQ(ScreenText(s, 25, 17, 12), "Islem bitti.");
+    const std::string line = c.edition == &kCurrentEdition ? "3" : "2";
+    const std::string notice = "Kesildi: 5 kelime, son okunan satir " + line;
+    EXPECT_EQ(ScreenText(s, 25, 18, int(notice.size()) + 1), notice + " ");
+    EXPECT_EQ(Fg(s, 25, 18), 15);
+    if (c.blocked) {
+      EXPECT_EQ(ScreenText(s, 25, 19, 33), "Yazilamayan dosya: metinDizin.txt");
+      EXPECT_EQ(Fg(s, 25, 19), 4);
+    } else {
+      EXPECT_EQ(ScreenText(s, 1, 19, 80), std::string(80, ' '));
+      EXPECT_EQ(Fg(s, 25, 21), 1) << "the prompt keeps the stage's blue";
+    }
+    EXPECT_EQ(ScreenText(s, 25, 21, int(c.edition->closing_prompt.size())), c.edition->closing_prompt);
+    EXPECT_TRUE(state.cut);
+  }
+}
+
+// Filling the list exactly with the text's last word cuts nothing.
+TEST(Run, ATextThatFillsTheListExactlyIsNotCut) {
+  TempFolder folder;
+  folder.Write("metin.txt", "1 a b\r\n2 c d e\r\n");
+  EntryList small(5);
+  RunState state(small);
+  ScriptedConsole con;
+  con.Type("metin\reX");
+  EXPECT_EQ(RunProgram(con, state, kCurrentEdition), 0);
+  EXPECT_EQ(state.N, 5);
+  EXPECT_FALSE(state.cut);
+  EXPECT_EQ(ScreenText(con.screen(), 1, 18, 80), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace kelimora
