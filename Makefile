@@ -58,7 +58,7 @@ sanitize: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELIMORA_SANITIZE=ON \
 	  -DKELIMORA_WERROR=ON -DKELIMORA_TESTS=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser'
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser|heavy'
 
 test: unit-tests sanitize
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tests/e2e/tmux.h"
+#include "tests/testing/files.h"
+#include "tests/testing/process.h"
 
 namespace kelimora::e2e {
 namespace {
@@ -15,10 +17,7 @@ constexpr int kBlue = 34, kCyanBg = 46;
 constexpr int kBannerMs = 5000;
 constexpr int kRunMs = 20000;  // banner, reading, sorting, writing
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary);
-  f << bytes;
-}
+using testing_files::WriteFile;
 
 void ExpectBlueOnCyan(const ScreenShot& s, int x, int y, int len) {
   for (int i = 0; i < len; ++i) {
@@ -78,6 +77,23 @@ TEST(WholeRun, EarlierEditionWritesItsFrequencyList) {
   EXPECT_EQ(run.ReadFile("siirDizin.txt"),
             "bir\t2\r\ng\xFCn\t1\r\nku\xFE\t2\r\nu\xE7tu\t1\r\n\r\nToplam kelime:\t6\r\nMadde ba\xFE\xFD:\t4\r\n");
   EXPECT_EQ(run.ReadFile("MBS.txt"), "");
+}
+
+// An interactive run whose standard output is a file, with the keys from
+// a file: no escape sequence reaches the file, only the last screen's
+// text; the files are written as in a terminal.
+TEST(WholeRun, StandardOutputIntoAFileGetsPlainText) {
+  testing_files::TempDir dir;
+  WriteFile(dir / "metin.txt", "003 gel- gel-di\r\n012 ev gel-di\r\n");
+  testing_process::Options options;
+  options.folder = dir.path();
+  options.input = "metin\nE\n";
+  testing_process::Result r = testing_process::Run(KELIMORA_BIN, {}, options);
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(r.out.find("Islem bitti.\nCikmak icin herhangi bir tusa basiniz.\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(testing_files::Exists(dir / "metinDizin.txt"));
 }
 
 }  // namespace

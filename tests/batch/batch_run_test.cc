@@ -1,0 +1,221 @@
+// The command line of both programs, run as real processes in temporary
+// folders: usage errors, --help and --version, the name with and without
+// ".txt", every exit status, the same files as an interactive run, and a
+// run killed while it writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/scripted_console.h"
+#include "earlier/edition.h"
+#include "index/edition.h"
+#include "index/run_state.h"
+#include "tests/testing/files.h"
+#include "tests/testing/fixture.h"
+#include "tests/testing/process.h"
+
+namespace kelimora {
+namespace {
+
+using testing_files::Entries;
+using testing_files::Exists;
+using testing_files::ReadFile;
+using testing_files::TempDir;
+using testing_files::TemporaryFiles;
+using testing_files::WriteFile;
+
+const std::string kCurrent = KELIMORA_BIN;
+const std::string kEarlier = KELIMORA_21A_BIN;
+const std::string kText = "003 gel- gel-di\r\n012 Ev gel-di\r\n015 ev.ler ev a.b-c \xFE" "ehir\r\n";
+
+struct ArgCase {
+  const char* name;
+  bool earlier;
+  std::vector<std::string> args;
+  int status;
+  std::string out;     // what standard output holds (a part of it)
+  std::string err;     // what standard error holds (a part of it)
+  std::vector<std::string> written;  // outputs that must exist afterwards
+};
+
+std::string Program(bool earlier) { return earlier ? kEarlier : kCurrent; }
+
+testing_process::Options In(const std::string& folder) {
+  testing_process::Options options;
+  options.folder = folder;
+  return options;
+}
+
+TEST(BatchRun, ArgumentsAndExitStatuses) {
+  const ArgCase cases[] = {
+      {"help", false, {"--help"}, 0, "Usage: kelimora [-c | --counts] [--encoding=auto|cp1254|utf-8]", "", {}},
+      {"help lists the exit statuses", true, {"--help"}, 0, "  5  the text was cut at 5,000,000 words", "", {}},
+      {"version", false, {"--version"}, 0, "Kelimora 2.4.1\n", "", {}},
+      {"version of the earlier edition", true, {"--version"}, 0, "Kelimora 2.1a\n", "", {}},
+      {"unknown short option", false, {"-x", "metin"}, 2, "", "kelimora: -x: unknown option (see kelimora --help)\n", {}},
+      {"unknown long option", false, {"--bogus", "metin"}, 2, "", "kelimora: --bogus: unknown option", {}},
+      {"no name", false, {"-c"}, 2, "", "kelimora: no NAME given", {}},
+      {"two names", false, {"metin", "diger"}, 2, "", "kelimora: diger: one NAME only", {}},
+      {"counts to the earlier edition", true, {"-c", "metin"}, 2, "", "kelimora-2.1a: -c: unknown option", {}},
+      {"a bad encoding", false, {"--encoding=latin1", "metin"}, 2, "", "--encoding=latin1: not an encoding", {}},
+      {"an encoding without value", false, {"metin", "--encoding"}, 2, "", "--encoding: a value is missing", {}},
+      {"with counts", false, {"-c", "metin"}, 0, "Toplam kelime:\t8\nGe\xC3\xA7" "erli kelime:\t7\n", "",
+       {"metinDizin.txt", "metinSorun.txt", "MBS.txt", "EK.txt"}},
+      {"the name with .txt", false, {"metin.txt"}, 0, "Madde ba\xC5\x9f\xC4\xB1:\t3\n", "", {"metinDizin.txt"}},
+      {"a folder part", false, {"alt/metin"}, 0, "Toplam kelime:\t8\n", "", {"alt/metinDizin.txt", "MBS.txt"}},
+      {"a name after --", false, {"--", "-x"}, 0, "Toplam kelime:\t2\n", "", {"-xDizin.txt"}},
+      {"quiet", false, {"-q", "metin"}, 0, "", "", {"metinDizin.txt"}},
+      {"the earlier edition", true, {"-q", "metin"}, 0, "", "", {"metinDizin.txt"}},
+      {"a folder in the way", false, {"blok"}, 1, "Toplam kelime:\t8\n", "kelimora: blokDizin.txt: not written, the earlier file kept: Is a directory", {"MBS.txt"}},
+      {"no such file", false, {"yok"}, 3, "", "kelimora: yok.txt: No such file or directory\n", {}},
+      {"a folder for a text", false, {"klasor"}, 3, "", "kelimora: klasor.txt: Is a directory\n", {}},
+      {"no word", true, {"bos"}, 4, "", "kelimora-2.1a: bos.txt: no word to file; nothing written\n", {}},
+  };
+  for (const ArgCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "metin.txt", kText);
+    ::mkdir((dir / "alt").c_str(), 0755);
+    WriteFile(dir / "alt/metin.txt", kText);
+    WriteFile(dir / "-x.txt", "1 bir iki\n");
+    WriteFile(dir / "blok.txt", kText);
+    ::mkdir((dir / "blokDizin.txt").c_str(), 0755);
+    ::mkdir((dir / "klasor.txt").c_str(), 0755);
+    WriteFile(dir / "bos.txt", "\r\n\t\r\n");
+    const std::vector<std::string> before = Entries(dir.path());
+
+    testing_process::Result r = testing_process::Run(Program(c.earlier), c.args, In(dir.path()));
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    for (const std::string& f : c.written) EXPECT_TRUE(Exists(dir / f)) << f;
+    if (c.written.empty()) {
+      EXPECT_EQ(Entries(dir.path()), before) << "nothing is written";
+    }
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// The files of an interactive run (through the scripted console) and of a
+// batch run of the same text with the same answer are the same bytes.
+TEST(BatchRun, WritesTheFilesOfAnInteractiveRun) {
+  const std::string text =
+      ReadFile(std::string(KELIMORA_SOURCE_DIR) + "/examples/ornek.txt") + "900 -de .ev a.b-c gel-di\r\n";
+  struct Case {
+    const char* name;
+    const Edition* edition;
+    std::string keys;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"with counts", &kCurrentEdition, "metin\reX", {"-c", "metin"}},
+      {"without counts", &kCurrentEdition, "metin\rhX", {"metin"}},
+      {"earlier edition", &kEarlierEdition, "metin\rX", {"metin.txt"}},
+  };
+  const char* outputs[] = {"metinDizin.txt", "metinSorun.txt", "MBS.txt", "EK.txt"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempFolder interactive;
+    interactive.Write("metin.txt", text);
+    fixture::StageRun run;
+    run.con.Type(c.keys);
+    ASSERT_EQ(RunProgram(run.con, run.state, *c.edition), 0);
+
+    TempDir batch;
+    WriteFile(batch / "metin.txt", text);
+    testing_process::Result r = testing_process::Run(c.edition == &kEarlierEdition ? kEarlier : kCurrent, c.args, In(batch.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* f : outputs) {
+      ASSERT_EQ(Exists(batch / f), interactive.Exists(f)) << f;
+      EXPECT_EQ(ReadFile(batch / f), interactive.Read(f)) << f;
+    }
+  }
+}
+
+// Lines of a reference and ten words, `lines` of them: a text of ten
+// times as many records for the current edition.
+std::string Lines(long long lines) {
+  std::string text;
+  text.reserve(size_t(lines) * 80);
+  unsigned x = 12345;
+  for (long long i = 1; i <= lines; ++i) {
+    text += std::to_string(i);
+    for (int w = 0; w < 10; ++w) {
+      x = x * 1103515245u + 12345u;
+      text += ' ';
+      text += char('a' + (x >> 16) % 26);
+      text += "ev";
+      text += char('a' + (x >> 20) % 26);
+      text += (x >> 24) % 3 == 0 ? ".ler" : "";
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Killed while it writes: no temporary file stays, the earlier outputs
+// are as they were, and the process dies of the signal, so that a loop
+// around it sees that.
+TEST(BatchRun, ASigtermWhileWritingLeavesTheEarlierOutputs) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", Lines(200'000));
+  const char* outputs[] = {"metinDizin.txt", "metinSorun.txt", "MBS.txt", "EK.txt"};
+  for (const char* f : outputs) WriteFile(dir / f, "earlier\r\n");
+  bool caught = false;
+  testing_process::Options options = In(dir.path());
+  options.while_running = [&](pid_t pid) {
+    // Stopped as soon as the outputs are in the making, however short the
+    // writing, and signalled while it stands still.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!TemporaryFiles(dir.path()).empty()) {
+        ::kill(pid, SIGSTOP);
+        caught = !TemporaryFiles(dir.path()).empty();
+        ::kill(pid, SIGTERM);
+        ::kill(pid, SIGCONT);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  };
+  testing_process::Result r = testing_process::Run(kCurrent, {"-c", "metin"}, options);
+  ASSERT_TRUE(caught) << "the run was not caught writing";
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+  for (const char* f : outputs) EXPECT_EQ(ReadFile(dir / f), "earlier\r\n") << f;
+}
+
+// A text longer than the list: every output covers the words read, the
+// run ends with 5, and standard error names the last line read. (Heavy:
+// a text of 5,000,010 words; the sanitizer build leaves it out.)
+TEST(BatchRunHeavy, ATextCutAtTheCapacityEndsWith5) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", Lines(500'001));
+  testing_process::Result r = testing_process::Run(kCurrent, {"metin"}, In(dir.path()));
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_NE(r.out.find("Toplam kelime:\t5000000\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "kelimora: metin.txt: cut at 5000000 words; the text after line 500000 was not read\n");
+  EXPECT_TRUE(Exists(dir / "metinDizin.txt"));
+}
+
+}  // namespace
+}  // namespace kelimora

@@ -1,0 +1,59 @@
+#include "tests/testing/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/testing/files.h"
+
+namespace kelimora::testing_process {
+
+Result Run(const std::string& program, const std::vector<std::string>& args, const Options& options) {
+  testing_files::TempDir io("kelimora-process");
+  const std::string in = io / "in", out = io / "out", err = io / "err";
+  testing_files::WriteFile(in, options.input);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  Result r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(options.folder.c_str()) != 0) _exit(126);
+    const int i = ::open(options.input.empty() ? "/dev/null" : in.c_str(), O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(i, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (pid < 0) return r;
+  if (options.while_running) options.while_running(pid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      r.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.exited = WIFEXITED(status);
+  r.status = r.exited ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  r.out = testing_files::ReadFile(out);
+  r.err = testing_files::ReadFile(err);
+  return r;
+}
+
+}  // namespace kelimora::testing_process
