@@ -1,5 +1,6 @@
 #include "earlier/edition.h"
 
+#include "earlier/html_frequency.h"
 #include "earlier/frequency_writer.h"
 #include "earlier/reading.h"
 
@@ -12,6 +13,7 @@ const Edition kEarlierEdition = {
     .asks_count = false,
     .read = ReadWords,
     .write = earlier::DUZENLEME,
+    .html = MakeHtmlFrequencyList,
 };
 
 }  // namespace kelimora

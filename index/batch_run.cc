@@ -13,6 +13,8 @@
 #include "console/way_out.h"
 #include "index/entry_list.h"
 #include "index/files.h"
+#include "index/html_index.h"
+#include "index/index_listener.h"
 #include "index/output_file.h"
 #include "index/run_report.h"
 #include "index/run_state.h"
@@ -60,7 +62,6 @@ int RunBatch(const Edition& edition, const Options& options) {
     std::fprintf(stderr, "%s\n", ErrorLine(edition, what, reason).c_str());
     return status;
   };
-  if (options.html) return fail("--html", "not available in this version", kExitUsage);
   if (options.encoding == EncodingChoice::kUtf8)
     return fail("--encoding=utf-8", "not available in this version", kExitUsage);
 
@@ -98,13 +99,22 @@ int RunBatch(const Edition& edition, const Options& options) {
     auto reader = std::make_unique<TextReader>(fd);
     edition.read(con, run, *reader, size);
   }
-  ::close(fd);
   if (run.N == 0) {
+    ::close(fd);
     progress.Clear();
     return fail(shown_name, "no word to file; nothing written", kExitNoWord);
   }
   SIRALAMA(con, run, run.B, 1, run.N);
+  // The HTML pages read the text again (the same file: it stays open) and
+  // look on while the writing stage files the index.
+  std::unique_ptr<IndexListener> html;
+  if (options.html) {
+    progress.Show(program + ": HTML", true);
+    html = edition.html(run, HtmlSource{fd, false});
+    run.listener = html.get();
+  }
   edition.write(con, run);
+  ::close(fd);
   progress.Clear();
 
   if (!options.quiet) {

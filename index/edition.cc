@@ -1,5 +1,6 @@
 #include "index/edition.h"
 
+#include "index/html_index.h"
 #include "index/reading.h"
 #include "index/writer.h"
 
@@ -12,6 +13,7 @@ const Edition kCurrentEdition = {
     .asks_count = true,
     .read = ReadReferencedWords,
     .write = DUZENLEME,
+    .html = MakeHtmlIndex,
 };
 
 }  // namespace kelimora

@@ -3,6 +3,7 @@
 // and its own reading and writing stages; everything else is shared.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "console/console.h"
@@ -11,6 +12,8 @@
 namespace kelimora {
 
 class TextReader;
+class IndexListener;
+struct HtmlSource;
 
 struct Edition {
   std::string_view program;               // the command's name, for messages
@@ -23,6 +26,9 @@ struct Edition {
   void (*read)(Console&, RunState&, TextReader&, long long size);
   // Writing stage: decodes the sorted list and writes the output files.
   void (*write)(Console&, RunState&);
+  // The HTML rendering of what the writing stage writes (the batch run's
+  // --html): made after sorting, it looks on while the stage writes.
+  std::unique_ptr<IndexListener> (*html)(RunState&, const HtmlSource&);
 };
 
 // The banner (GIRIS): title and credit lines, yellow on cyan, then a fixed

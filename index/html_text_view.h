@@ -1,0 +1,75 @@
+// The text view of the HTML index: the text's lines, each with its
+// reference and an anchor (id "l" and the line's number), every word that
+// became a record marked with an id of its own ("w" and its reading
+// ordinal in base 36), so that a reference in the index opens the very
+// word it stands for, shown marked by the page's style (:target).
+//
+// A reference written on several lines is not ambiguous here: each
+// reference of the index is one record, one occurrence of its word, and
+// it links to that occurrence. A word that occurs twice under one
+// reference shows that reference twice, and each opens its own place.
+//
+// The text is read again from its start, line by line, with the rules of
+// the reading (line ends, the end of the text at a byte 26, blanks, which
+// bytes a token keeps, the first token with a key as the reference, the
+// list's capacity), so that the words marked are the records read, in
+// their order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelimora {
+
+class Utf8Decoder;
+
+class HtmlTextView {
+ public:
+  struct Setup {
+    int fd = -1;            // the text, read again from its start
+    bool utf8 = false;      // UTF-8 (else Windows-1254)
+    int32_t records = 0;    // N: the words the reading stored
+    long long cut_after_line = 0;  // the list filled: the view ends after this line
+    bool split = false;     // pages in `folder`, or one section kept here
+    std::string folder;     // the pages' folder (split), Windows-1254, as output names are
+    std::string link_base;  // the folder as a link from the first page ("metinDizin/")
+    std::string title;      // UTF-8, for the pages' titles
+    std::string index_page; // the first page, as a link from a text page ("../metinDizin.html")
+    bool keep_lines = false;  // keep each line's text, for the references' tool tips
+  };
+
+  // Builds the view. False when the text cannot be read again (failed()
+  // is then empty) or a page cannot be written (failed() names it, as an
+  // output name); failed_error() is the system's error number.
+  bool Build(const Setup& setup);
+
+  // The section of the one page (when not split).
+  const std::string& section() const { return section_; }
+  // The link to the word of reading ordinal `ordinal` (1..N): "#w1a" on
+  // the one page; "m3.html#w1a" from a page in the folder, and
+  // "metinDizin/m3.html#w1a" from the first page beside it.
+  void AppendLink(std::string& out, int32_t ordinal, bool from_folder) const;
+  // The escaped text of the word's line, when lines are kept.
+  std::string_view LineOf(int32_t ordinal) const;
+
+  // The text view's pages (split), as written; for the first page's list.
+  int pages() const { return int(page_first_.size()); }
+  std::string PageName(int page) const;  // "m1.html"
+
+  const std::string& failed() const { return failed_; }
+  int failed_error() const { return failed_error_; }
+
+ private:
+  Setup setup_;
+  std::string section_;
+  std::vector<int32_t> page_first_;   // the first ordinal on each page
+  std::vector<uint32_t> line_start_;  // per kept line: where its text starts in lines_
+  std::vector<int32_t> line_of_;      // per ordinal (from 1): its kept line
+  std::string lines_;
+  std::string failed_;
+  int failed_error_ = 0;
+};
+
+}  // namespace kelimora
