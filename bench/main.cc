@@ -249,8 +249,9 @@ void DumpRecords(const RunState& run, const std::string& path) {
   std::vector<char> buf(1 << 20);
   std::setvbuf(f, buf.data(), _IOFBF, buf.size());
   for (int32_t i = 1; i <= run.N; ++i) {
-    std::string_view r = run.B[i].view();
-    std::fwrite(r.data(), 1, r.size(), f);
+    RecordView r = run.B[i];
+    std::fwrite(r.head().data(), 1, r.head().size(), f);
+    std::fwrite(r.tail().data(), 1, r.tail().size(), f);
     std::fputc('\n', f);
   }
   if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
@@ -290,7 +291,7 @@ std::vector<double> StageWork(const Corpus& c, bool current, bool dump) {
   double sort = Since(t0);
   double sort_cpu = CpuNow() - c0;
   for (int32_t i = 1; i < again.N; ++i)
-    if (again.B[i + 1].view() < again.B[i].view())
+    if (RecordLess(again.B[i + 1], again.B[i]))
       throw std::runtime_error("the sort stage left records out of order");
 
   c0 = CpuNow();
@@ -359,7 +360,7 @@ std::vector<double> AdversarialWork(long long n, long long limit, uint64_t seed,
       Str key;
       key.assign(text.Word());
       AYAR1(key);
-      if (key.len + 8 > Slot::kCapacity) continue;
+      if (key.len + 8 > kRecordCapacity) continue;
       buf.append(key.view());
       break;
     }
@@ -395,7 +396,7 @@ std::vector<double> AdversarialWork(long long n, long long limit, uint64_t seed,
     SIRALAMA(con, run, run.B, 1, run.N);
     times.push_back(Since(t0));
     for (long long p = 1; p <= n; ++p)
-      if (list[int32_t(p)].view() != record(by_rank[size_t(p - 1)]))
+      if (!(list[int32_t(p)] == record(by_rank[size_t(p - 1)])))
         throw std::runtime_error("the adversarial order did not come out sorted");
   }
   return {double(n), double(m), double(levels + m - 1), Median(times)};
@@ -611,8 +612,12 @@ std::string Ratio(double a, double b) {
 }
 
 std::string Count(long long n) {
-  std::string s = std::to_string(n);
-  for (int k = int(s.size()) - 3; k > 0; k -= 3) s.insert(size_t(k), ",");
+  const std::string digits = std::to_string(n);
+  std::string s;
+  for (size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && digits[k - 1] != '-' && (digits.size() - k) % 3 == 0) s += ',';
+    s += digits[k];
+  }
   return s;
 }
 

@@ -69,8 +69,8 @@ struct Words {
   // a full stop, so the key is never empty.
   void Store(const Token& t) {
     if (run.N >= run.B.slots()) return;
-    char* record = run.B.Begin(run.N + 1);
-    run.B.Commit(run.N + 1, EncodeToken(t, record, Slot::kCapacity, kEarlierTable));
+    RecordSpace record = run.B.Begin(run.N + 1);
+    run.B.Commit(run.N + 1, EncodeToken(t, record.data(), int(record.size()), kEarlierTable));
     ++run.N;
   }
 };

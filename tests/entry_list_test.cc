@@ -27,7 +27,7 @@ TEST(EntryList, KeepsRecordsOfEveryLengthAcrossTheBackedMegabytes) {
     SCOPED_TRACE(round);
     for (int32_t i = 1; i <= kSlots; ++i) list.Store(i, RecordFor(i + round));
     for (int32_t i = 1; i <= kSlots; ++i) {
-      ASSERT_EQ(list[i].view(), RecordFor(i + round)) << "record " << i;
+      ASSERT_EQ(list[i].str(), RecordFor(i + round)) << "record " << i;
     }
   }
 }

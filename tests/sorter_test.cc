@@ -21,7 +21,7 @@ void Fill(StageRun& run, const std::vector<std::string>& records) {
 
 std::vector<std::string> Slots(const StageRun& run) {
   std::vector<std::string> out;
-  for (int32_t i = 1; i <= run.state.N; ++i) out.emplace_back(run.state.B[i].view());
+  for (int32_t i = 1; i <= run.state.N; ++i) out.emplace_back(run.state.B[i].str());
   return out;
 }
 
@@ -119,7 +119,7 @@ TEST(Sorter, AdversarialOrderSortsWithoutExhaustingTheStack) {
   for (int32_t i = 0; i < n; ++i) run.state.B.Store(i + 1, fixture::NumberRecord(order[size_t(i)]));
   SIRALAMA(run.con, run.state, run.state.B, 1, n);
   for (int32_t i = 0; i < n; ++i)
-    ASSERT_EQ(run.state.B[i + 1].view(), fixture::NumberRecord(i)) << i;
+    ASSERT_EQ(run.state.B[i + 1].str(), fixture::NumberRecord(i)) << i;
 }
 
 }  // namespace
