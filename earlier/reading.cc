@@ -72,8 +72,8 @@ struct Words {
       run.cut = true;
       return;
     }
-    char* record = run.B.Begin(run.N + 1);
-    run.B.Commit(run.N + 1, EncodeToken(t, record, Slot::kCapacity, kEarlierTable));
+    RecordSpace record = run.B.Begin(run.N + 1);
+    run.B.Commit(run.N + 1, EncodeToken(t, record.data(), int(record.size()), kEarlierTable));
     ++run.N;
   }
 };

@@ -28,7 +28,7 @@ void* Reserve(size_t bytes) {
 }  // namespace
 
 EntryList::EntryList(int32_t slots) : slots_(slots) {
-  arena_bytes_ = size_t(slots) * sizeof(Slot) + 64;
+  arena_bytes_ = size_t(slots) * (kHeader + kRecordCapacity - SortEntry::kInline) + kRecordRoom + 64;
   entry_bytes_ = (size_t(slots) + 1) * sizeof(SortEntry);
   arena_ = static_cast<char*>(Reserve(arena_bytes_));
   entries_ = static_cast<SortEntry*>(Reserve(entry_bytes_));
@@ -43,7 +43,7 @@ EntryList::EntryList(int32_t slots) : slots_(slots) {
 // The ready marks only grow, so memory already backed is not asked for
 // again. Where the system cannot do this (before Linux 5.14), the first
 // touch backs the memory as before.
-void EntryList::PageIn(const char* bytes, int32_t i) {
+void EntryList::PageIn(int32_t i, size_t arena_end) {
   constexpr size_t kChunk = size_t(1) << 20;
   auto advance = [&](char* base, size_t size, char*& ready, const char* need) {
     while (page_in_ && ready < need && ready < base + size) {
@@ -53,7 +53,7 @@ void EntryList::PageIn(const char* bytes, int32_t i) {
     }
     if (!page_in_) ready = base + size;  // no more asking
   };
-  advance(arena_, arena_bytes_, arena_ready_, bytes + kRecordRoom);
+  advance(arena_, arena_bytes_, arena_ready_, arena_ + arena_end);
   advance(reinterpret_cast<char*>(entries_), entry_bytes_, entries_ready_,
           reinterpret_cast<const char*>(entries_ + i + 1));
 }
@@ -64,9 +64,8 @@ EntryList::~EntryList() {
 }
 
 void EntryList::Store(int32_t i, std::string_view v) {
-  char* bytes = Begin(i);
-  int len = int(std::min<size_t>(v.size(), Slot::kCapacity));
-  if (len > 0) std::memcpy(bytes, v.data(), size_t(len));
+  int len = int(std::min<size_t>(v.size(), kRecordCapacity));
+  if (len > 0) std::memcpy(Begin(i).data(), v.data(), size_t(len));
   Commit(i, len);
 }
 
@@ -81,22 +80,54 @@ alignas(64) constexpr unsigned char kMaskBytes[64] = {
 }  // namespace
 
 void EntryList::Commit(int32_t i, int len) {
-  char* bytes = arena_ + next_ + 1;
-  bytes[-1] = char(len);
+  if (i == 1) {  // a new list
+    next_ = 0;
+    long_records_ = shared_heads_ = 0;
+    std::memset(recent_heads_, 0, sizeof recent_heads_);
+  }
+  const bool is_long = len > SortEntry::kInline;
+  if (reinterpret_cast<char*>(entries_ + i + 1) > entries_ready_ ||
+      (is_long && arena_ + next_ + kRecordRoom > arena_ready_))
+    PageIn(i, next_ + kRecordRoom);
   // The entry is the length byte and the first 27 record bytes, zero after
-  // the record's end: 32 bytes copied at once and masked (the arena always
-  // has room past a record, so reading them is safe).
-  int keep = 1 + (len < SortEntry::kInline ? len : SortEntry::kInline);
+  // the record's end: 32 bytes copied at once and masked.
+  scratch_[0] = char(len);
+  int keep = 1 + (is_long ? SortEntry::kInline : len);
   uint64_t word[4], mask[4];
-  std::memcpy(word, bytes - 1, 32);
+  std::memcpy(word, scratch_, 32);
   std::memcpy(mask, kMaskBytes + 32 - keep, 32);
   for (int k = 0; k < 4; ++k) word[k] &= mask[k];
   SortEntry& e = entries_[i];
   std::memcpy(&e, word, 32);
-  if (len > SortEntry::kInline) {  // the record stays in the arena
-    e.off = uint32_t(next_);
-    next_ += 1 + size_t(len);
+  if (!is_long) {
+    e.x = uint32_t(i);
+    return;
   }
+  // The header and the tail, as three whole 32-byte blocks: the arena
+  // and the scratch space both have room past them.
+  char* at = arena_ + next_;
+  const uint32_t ordinal = uint32_t(i);
+  std::memcpy(at, &ordinal, kHeader);
+  std::memcpy(at + kHeader, scratch_ + 1 + SortEntry::kInline, 96);
+  e.x = uint32_t(next_);
+  next_ += size_t(kHeader + len - SortEntry::kInline);
+  NoteHead(word);
+}
+
+// Counts the long records whose first 27 bytes were among those of the
+// last long records stored (a small table of hashes, one per bucket):
+// records of one long word, or of words that share a long beginning, find
+// theirs; long records that differ early almost never do.
+void EntryList::NoteHead(const uint64_t word[4]) {
+  ++long_records_;
+  uint64_t h = (word[0] & ~uint64_t(0xFF)) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ word[1]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ word[2]) * 0x94D049BB133111EBull;
+  h = (h ^ word[3]) * 0x9E3779B97F4A7C15ull;
+  const uint32_t tag = uint32_t(h >> 32) | 1;
+  uint32_t& bucket = recent_heads_[(h >> 20) & 1023];
+  shared_heads_ += bucket == tag;
+  bucket = tag;
 }
 
 }  // namespace kelimora

@@ -1,45 +1,94 @@
 // The entry list B: 5,000,000 records of up to 120 bytes, reserved once
-// for the whole run. Each slot is a 32-byte entry that holds a record of up
-// to 27 bytes in place (most records are that short); a longer record lies
-// in a reserved arena and its entry keeps its first 27 bytes. So filling
-// the list touches little more memory than the records need, and the
-// sorter exchanges 32-byte entries whose bytes decide almost every
-// comparison without leaving the entry array.
+// for the whole run.
+//
+// Each slot is a 32-byte sort entry: the record's length, its first 27
+// bytes (zero after its end) and four bytes more. A record of up to 27
+// bytes lies wholly in its entry (most records are that short), and the
+// four bytes hold the ordinal at which it was stored. A longer record
+// keeps the rest of its bytes, its tail, in an arena, after a four-byte
+// header with its ordinal; the entry's four bytes say where. So a list of
+// 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a record, and
+// filling a list of short records touches the arena not at all.
+//
+// While a sort runs, the four bytes of a long record may instead hold its
+// rank among the long records (see index/long_ranks.h): then comparing
+// two long records that share their first 27 bytes never leaves the
+// entries. Every sort gives the arena places back before it returns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
+
+#include "index/short_string.h"
 
 namespace kelimora {
 
-// One record: the length byte, then the bytes in use. Only `len` bytes of
-// `s` belong to the record (the storage behind a short record ends after
-// 27 of them); a record may be changed in place as long as it does not
-// grow.
-struct Slot {
-  static constexpr int kCapacity = 120;
-  uint8_t len;
-  char s[kCapacity];
+// The most bytes a record has.
+inline constexpr int kRecordCapacity = 120;
 
-  std::string_view view() const { return {s, len}; }
-};
-static_assert(sizeof(Slot) == 121 && alignof(Slot) == 1);
+// A record copied out of the list, to be changed (decoded, for one) without
+// touching the list.
+using RecordBuffer = ShortString<kRecordCapacity>;
 
-// A slot as the sorter moves it: a short record itself, laid out as a
-// Slot, or the first bytes of a long one and where it lies. The bytes after
-// the first `len` (up to kInline) are zero, so entries compare as
-// zero-padded byte strings.
+// Where the bytes of a record being built go: exactly kRecordCapacity of
+// them may be written.
+using RecordSpace = std::span<char, kRecordCapacity>;
+
 struct alignas(32) SortEntry {
   static constexpr int kInline = 27;
   uint8_t len;
   char s[kInline];
-  uint32_t off;  // a long record's place in the arena
+  // A short record's ordinal; a long record's place in the arena, or its
+  // rank while a sort that ranked the long records runs.
+  uint32_t x;
 
   bool is_long() const { return len > kInline; }
 };
 static_assert(sizeof(SortEntry) == 32);
+
+// A stored record, read only: the part its entry holds and the tail in
+// the arena. Valid while the list is not changed.
+class RecordView {
+ public:
+  RecordView(const SortEntry& e, const char* tail) : e_(&e), tail_(tail) {}
+
+  int size() const { return e_->len; }
+  std::string_view head() const {
+    return {e_->s, size_t(e_->len < SortEntry::kInline ? e_->len : SortEntry::kInline)};
+  }
+  // Bytes 28 on; empty for a record of up to 27 bytes.
+  std::string_view tail() const {
+    return e_->is_long() ? std::string_view(tail_, size_t(e_->len - SortEntry::kInline)) : std::string_view();
+  }
+  void CopyTo(RecordBuffer& out) const {
+    // The entry's 27 bytes are copied whole: the buffer has room, and
+    // only the first len of them count.
+    std::memcpy(out.s, e_->s, SortEntry::kInline);
+    if (e_->is_long()) std::memcpy(out.s + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
+    out.len = e_->len;
+  }
+  std::string str() const {
+    std::string r(head());
+    r += tail();
+    return r;
+  }
+
+  // Equal bytes: the length and the entry's 27 bytes at once, then the
+  // tails.
+  friend bool operator==(const RecordView& a, const RecordView& b) {
+    if (std::memcmp(a.e_, b.e_, 1 + SortEntry::kInline) != 0) return false;
+    return !a.e_->is_long() || std::memcmp(a.tail_, b.tail_, size_t(a.e_->len - SortEntry::kInline)) == 0;
+  }
+  bool operator==(std::string_view v) const { return v.size() == size_t(size()) && v.starts_with(head()) && v.substr(head().size()) == tail(); }
+
+ private:
+  const SortEntry* e_;
+  const char* tail_;
+};
 
 class EntryList {
  public:
@@ -52,14 +101,18 @@ class EntryList {
 
   int32_t slots() const { return slots_; }
 
-  // Slots count from 1.
-  Slot& operator[](int32_t i) { return SlotOf(entries_[i]); }
-  const Slot& operator[](int32_t i) const { return SlotOf(entries_[i]); }
-  Slot& SlotOf(SortEntry& e) const {
-    return *reinterpret_cast<Slot*>(e.is_long() ? arena_ + e.off : reinterpret_cast<char*>(&e));
-  }
-  const Slot& SlotOf(const SortEntry& e) const {
-    return *reinterpret_cast<const Slot*>(e.is_long() ? arena_ + e.off : reinterpret_cast<const char*>(&e));
+  // Record i; slots count from 1.
+  RecordView operator[](int32_t i) const { return View(entries_[i]); }
+  RecordView View(const SortEntry& e) const { return RecordView(e, e.is_long() ? Tail(e) : nullptr); }
+
+  // The ordinal (1..N, in the order of storing) of the record now in slot
+  // i: before a sort, i itself; after one, where the record was stored.
+  int32_t StoredAt(int32_t i) const {
+    const SortEntry& e = entries_[i];
+    if (!e.is_long()) return int32_t(e.x);
+    uint32_t ordinal;
+    std::memcpy(&ordinal, arena_ + e.x, 4);
+    return int32_t(ordinal);
   }
 
   // Stores the first 120 bytes of v as record i. Records are stored in
@@ -67,31 +120,39 @@ class EntryList {
   void Store(int32_t i, std::string_view v);
 
   // The same in two steps, for a record built in place: Begin gives where
-  // the bytes of record i go (room for 120), Commit makes it len bytes.
-  char* Begin(int32_t i) {
-    if (i == 1) next_ = 0;
-    char* bytes = arena_ + next_ + 1;
-    if (bytes + kRecordRoom > arena_ready_ || reinterpret_cast<char*>(entries_ + i + 1) > entries_ready_)
-      PageIn(bytes, i);
-    return bytes;
-  }
+  // the bytes of record i go, Commit makes it the first len of them.
+  RecordSpace Begin(int32_t /*i*/) { return RecordSpace(scratch_ + 1, kRecordCapacity); }
   void Commit(int32_t i, int len);
-
-  SortEntry* entries() { return entries_; }  // [1..slots]
 
   // Asks the processor to start loading record i, which a pass in sorted
   // order will want a little later.
   void Prefetch(int32_t i) const {
-    if (entries_[i].is_long()) __builtin_prefetch(arena_ + entries_[i].off);
+    if (entries_[i].is_long()) __builtin_prefetch(arena_ + entries_[i].x);
   }
 
- private:
-  // What building record i may touch in the arena: its 120 bytes, and
-  // the 32 that Commit reads from its length byte on.
-  static constexpr int kRecordRoom = Slot::kCapacity + 32;
+  // For the sorts.
+  SortEntry* entries() { return entries_; }  // [1..slots]
+  const SortEntry* entries() const { return entries_; }
+  // A long record's tail, where its entry says (not while it holds a rank).
+  const char* Tail(const SortEntry& e) const { return arena_ + e.x + kHeader; }
+  // Long records stored since slot 1, and how many of them found the first
+  // 27 bytes of their own among the long records stored shortly before:
+  // a measure of how many share their beginnings.
+  int32_t long_records() const { return long_records_; }
+  int32_t shared_heads() const { return shared_heads_; }
+  // Bytes of memory the list holds now (entries and arena in use).
+  size_t bytes_in_use(int32_t n) const { return size_t(n + 1) * sizeof(SortEntry) + next_; }
 
-  // Has the system back the memory ahead of record i before it is used.
-  void PageIn(const char* bytes, int32_t i);
+ private:
+  static constexpr int kHeader = 4;  // a tail's header: the ordinal
+  // What storing a long record may touch in the arena: the header and
+  // the tail, written as a whole number of 32-byte blocks.
+  static constexpr int kRecordRoom = kHeader + 96;
+  static_assert(kRecordCapacity - SortEntry::kInline <= 96);
+
+  // Has the system back the memory ahead of what record i needs.
+  void PageIn(int32_t i, size_t arena_end);
+  void NoteHead(const uint64_t word[4]);
 
   char* arena_;
   SortEntry* entries_;
@@ -99,8 +160,13 @@ class EntryList {
   char* entries_ready_;  // the entries are backed below this
   bool page_in_ = true;  // false once the system has refused it
   size_t arena_bytes_, entry_bytes_;
-  size_t next_ = 0;  // where the next long record goes
+  size_t next_ = 0;  // where the next tail goes
   int32_t slots_;
+  int32_t long_records_ = 0, shared_heads_ = 0;
+  uint32_t recent_heads_[1024] = {};  // hashes of the heads of recent long records
+  // The record being built: its length byte, its 120 bytes, and room for
+  // whole 32-byte copies past them.
+  alignas(32) char scratch_[1 + kRecordCapacity + 39] = {};
 };
 
 }  // namespace kelimora

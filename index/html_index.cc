@@ -159,7 +159,7 @@ class HtmlIndex : public IndexListener {
   void OpenSub() {
     body_ += "<div class=\"s\"><span>";
     body_ += sub_label_;
-    body_ += "</span>";
+    body_ += "</span> ";
     sub_open_ = true;
   }
   void CloseSub() {
@@ -199,9 +199,9 @@ class HtmlIndex : public IndexListener {
     out += "</b>";
     if (split_entry_) out += " <span class=\"n\">(devam)</span>";
     if (count >= 0 && !split_entry_) {
-      out += "<span class=\"n\">";
+      out += " <span class=\"n\">[=";
       out += std::to_string(count);
-      out += "</span>";
+      out += "]</span>";
     }
     out += '\n';
     out += body_;

@@ -173,7 +173,7 @@ bool HtmlTextView::Build(const Setup& setup) {
     size_t k = 0;
     while (k < line.size()) {
       if (line[k] == ' ' || line[k] == '\t') {
-        **page += line[k++];
+        *page += line[k++];
         continue;
       }
       size_t end = k;

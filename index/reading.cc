@@ -64,12 +64,12 @@ struct ReferencedWords {
       run.cut = true;
       return;
     }
-    char* record = run.B.Begin(run.N + 1);
-    int n = EncodeToken(t, record, Slot::kCapacity, kCurrentTable);
-    if (n < Slot::kCapacity) {
+    RecordSpace record = run.B.Begin(run.N + 1);
+    int n = EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+    if (n < int(record.size())) {
       record[n++] = ' ';
-      int c = std::min<int>(C.len, Slot::kCapacity - n);
-      if (c > 0) std::memcpy(record + n, C.s, size_t(c));
+      int c = std::min<int>(C.len, int(record.size()) - n);
+      if (c > 0) std::memcpy(record.data() + n, C.s, size_t(c));
       n += c;
     }
     run.B.Commit(++run.N, n);

@@ -1,81 +1,34 @@
 #include "index/sorter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "index/long_ranks.h"
 #include "index/progress.h"
+#include "index/record_order.h"
 
 namespace kelimora {
 
-namespace {
-
-// <0, 0 or >0 as a sorts before, with or after b, comparing from byte
-// `from` on (the bytes before it are known to agree).
-int SlotCompare(const Slot& a, const Slot& b, int from = 0) {
-  int n = a.len < b.len ? a.len : b.len;
-  int c = n > from ? std::memcmp(a.s + from, b.s + from, size_t(n - from)) : 0;
-  return c != 0 ? c : int(a.len) - int(b.len);
+bool RecordLess(const RecordView& a, const RecordView& b) {
+  // memcmp compares unsigned bytes.
+  auto less = [](std::string_view x, std::string_view y) {
+    const size_t n = std::min(x.size(), y.size());
+    int c = n > 0 ? std::memcmp(x.data(), y.data(), n) : 0;
+    return c != 0 ? c < 0 : x.size() < y.size();
+  };
+  if (a.head() != b.head()) return less(a.head(), b.head());
+  return less(a.tail(), b.tail());
 }
-
-}  // namespace
-
-bool SlotLess(const Slot& a, const Slot& b) { return SlotCompare(a, b) < 0; }
-
-namespace {
-
-// The pivot of one partition step, with its bytes read once: entries are
-// compared against it as zero-padded byte strings. Its first 27 bytes
-// decide almost always; when they agree and one record is no longer than
-// 27 bytes, the shorter record is the beginning of the other. Only two
-// longer records with the same 27 first bytes are compared in the arena.
-class Pivot {
- public:
-  Pivot(const EntryList& list, const SortEntry& x)
-      : list_(list), x_(x), b0_(Bytes8(x, 0)), b1_(Bytes8(x, 8)), b2_(Bytes8(x, 16)), b3_(Bytes3(x)) {}
-
-  // entry < pivot
-  bool Above(const SortEntry& e) const { return Compare(e) < 0; }
-  // pivot < entry
-  bool Below(const SortEntry& e) const { return Compare(e) > 0; }
-
- private:
-  static uint64_t Bytes8(const SortEntry& e, int at) {
-    uint64_t v;
-    std::memcpy(&v, e.s + at, 8);
-    return __builtin_bswap64(v);
-  }
-  // Bytes 24 to 26; the fourth byte loaded is the first of `off`.
-  static uint32_t Bytes3(const SortEntry& e) {
-    uint32_t v;
-    std::memcpy(&v, e.s + 24, 4);
-    return __builtin_bswap32(v) >> 8;
-  }
-  static int Sign(uint64_t a, uint64_t b) { return a < b ? -1 : 1; }
-
-  // <0, 0 or >0 as e sorts before, with or after the pivot.
-  int Compare(const SortEntry& e) const {
-    uint64_t v = Bytes8(e, 0);
-    if (v != b0_) return Sign(v, b0_);
-    v = Bytes8(e, 8);
-    if (v != b1_) return Sign(v, b1_);
-    v = Bytes8(e, 16);
-    if (v != b2_) return Sign(v, b2_);
-    v = Bytes3(e);
-    if (v != b3_) return Sign(v, b3_);
-    if (!e.is_long() || !x_.is_long()) return int(e.len) - int(x_.len);
-    return SlotCompare(list_.SlotOf(e), list_.SlotOf(x_), SortEntry::kInline);
-  }
-
-  const EntryList& list_;
-  const SortEntry x_;
-  const uint64_t b0_, b1_, b2_;
-  const uint32_t b3_;
-};
-
-}  // namespace
 
 void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI) {
   BeginStage(con, run, "2/3: Siralaniyor...");
+
+  // Ranks change no comparison's outcome, so the partition steps, and
+  // the cells, are those of the records' bytes.
+  LongRanks ranks;
+  const bool ranked = ranks.Rank(A, LO, HI);
 
   SortEntry* E = A.entries();
   // SORT(S, R) partitions, sorts its left part, draws its cell, then sorts
@@ -90,9 +43,8 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
   int32_t S = LO, R = HI;
   for (;;) {
     int32_t I = S, J = R;
-    // The pivot is held as a copy: a short record is in the entry, and a
-    // long one stays where it is in the arena while entries move.
-    const Pivot X(A, E[(S + R) / 2]);
+    // The pivot is held as a copy.
+    const Pivot X(A, ranked, E[(S + R) / 2]);
     do {
       while (X.Above(E[I])) ++I;
       while (X.Below(E[J])) --J;
@@ -115,6 +67,7 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
       DrawProgressCell(con, run.M);
       if (I < R) break;  // the right part is the next call
       if (waiting.empty()) {
+        ranks.Restore(A, LO, HI);
         DrawBar(con, run);
         return;
       }

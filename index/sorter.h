@@ -15,6 +15,6 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
 
 // a < b: at the first differing byte the lower unsigned value, or a is a
 // proper beginning of b.
-bool SlotLess(const Slot& a, const Slot& b);
+bool RecordLess(const RecordView& a, const RecordView& b);
 
 }  // namespace kelimora

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "index/codec.h"
+#include "index/entry_list.h"
 #include "index/progress.h"
 #include "index/run_state.h"
 #include "index/screen_layout.h"
@@ -38,31 +39,26 @@ class WritingProgress {
 };
 
 // The pass both writing stages make over the sorted list: the stage line
-// and the empty bar, then every record in order, decoded in its own slot
-// (AYAR2 with the edition's table) and handed to `record` with its slot,
-// with the stage's cells, and at the end the full bar.
+// and the empty bar, then every record in order, copied out of the list,
+// decoded (AYAR2 with the edition's table) and handed to `record` with its
+// slot, with the stage's cells, and at the end the full bar.
 //
 // A record stored equal to the one before it decodes to the same bytes, so
 // it is handed over as that one's decoding and not decoded again: in a
-// frequency list most records repeat the one before. Equality is told
-// while both are still as stored, one record ahead.
+// frequency list most records repeat the one before.
 template <class Record>
 void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
   BeginStage(con, run, "3/3: Yaziliyor...   ");
   WritingProgress progress(run.N);
-  std::string_view decoded;
-  bool repeats = false;  // record I is stored equal to record I - 1
+  RecordBuffer decoded;
   for (int32_t I = 1; I <= run.N; ++I) {
     progress.Step(con, run, I);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
-    Slot& slot = run.B[I];
-    const bool next_repeats = I < run.N && slot.view() == run.B[I + 1].view();
-    if (!repeats) {
-      AYAR2(slot, table);
-      decoded = slot.view();
+    if (I == 1 || !(run.B[I] == run.B[I - 1])) {
+      run.B[I].CopyTo(decoded);
+      AYAR2(decoded, table);
     }
-    record(decoded, I);
-    repeats = next_repeats;
+    record(decoded.view(), I);
   }
   DrawBar(con, run);
 }

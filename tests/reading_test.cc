@@ -56,14 +56,14 @@ TEST(Reading, RecordsAreCutAt120Bytes) {
   StageRun run;
   ReadBytes(run, kCurrentEdition, "77 " + w119 + " " + w120 + " " + w130 + " ev\n");
   ASSERT_EQ(run.state.N, 4);
-  EXPECT_EQ(run.state.B[1].view(), w119 + " ");  // the blank and no reference
-  EXPECT_EQ(run.state.B[2].view(), w120);        // no blank
-  EXPECT_EQ(run.state.B[3].view(), std::string(120, 'c'));
-  EXPECT_EQ(run.state.B[4].view(), "ev 77");
+  EXPECT_EQ(run.state.B[1].str(), w119 + " ");  // the blank and no reference
+  EXPECT_EQ(run.state.B[2].str(), w120);        // no blank
+  EXPECT_EQ(run.state.B[3].str(), std::string(120, 'c'));
+  EXPECT_EQ(run.state.B[4].str(), "ev 77");
   // A reference key is cut at the end of the slot.
   StageRun cut;
   ReadBytes(cut, kCurrentEdition, std::string(200, '1') + " " + std::string(100, 'x') + "\n");
-  EXPECT_EQ(cut.state.B[1].view(), std::string(100, 'x') + " " + std::string(19, '1'));
+  EXPECT_EQ(cut.state.B[1].str(), std::string(100, 'x') + " " + std::string(19, '1'));
 }
 
 TEST(Reading, LongTokensAreCutToTheSlot) {
@@ -73,13 +73,13 @@ TEST(Reading, LongTokensAreCutToTheSlot) {
   std::string token = std::string(300, 'k');
   StageRun run;
   ReadBytes(run, kCurrentEdition, "1 " + token + "\n");
-  EXPECT_EQ(run.state.B[1].view(), std::string(120, 'k'));
+  EXPECT_EQ(run.state.B[1].str(), std::string(120, 'k'));
   // 60 bytes ü grow to 300; the key keeps 255, the slot 120.
   StageRun grown;
   ReadBytes(grown, kCurrentEdition, "1 " + std::string(60, char(252)) + "\n");
   std::string want;
   for (int i = 0; i < 24; ++i) want += "uzzzz";
-  EXPECT_EQ(grown.state.B[1].view(), want);
+  EXPECT_EQ(grown.state.B[1].str(), want);
 }
 
 TEST(Reading, OneProgressCellPerLine) {
@@ -145,7 +145,7 @@ TEST(Reading, StopsAtCapacityInTheMiddleOfALine) {
   kCurrentEdition.read(con, state, *reader, 40);
   ::close(fd);
   ASSERT_EQ(state.N, 10);
-  EXPECT_EQ(state.B[10].view(), "j 2");
+  EXPECT_EQ(state.B[10].str(), "j 2");
   // The rest of line 2 was read (its cell drawn), and line 3 was not.
   EXPECT_EQ(state.M, 28 * 50 / 40);
 }
@@ -158,7 +158,7 @@ TEST(Reading, TheFullListHoldsExactly5000000Records) {
   StageRun run;
   ReadBytes(run, kCurrentEdition, line + line + "2 b\n");
   EXPECT_EQ(run.state.N, 5'000'000);
-  EXPECT_EQ(run.state.B[5'000'000].view(), "a 1");
+  EXPECT_EQ(run.state.B[5'000'000].str(), "a 1");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "index/batch_sort.h"
 #include "index/sorter.h"
 #include "tests/testing/adversarial.h"
 #include "tests/testing/fixture.h"
@@ -21,7 +22,7 @@ void Fill(StageRun& run, const std::vector<std::string>& records) {
 
 std::vector<std::string> Slots(const StageRun& run) {
   std::vector<std::string> out;
-  for (int32_t i = 1; i <= run.state.N; ++i) out.emplace_back(run.state.B[i].view());
+  for (int32_t i = 1; i <= run.state.N; ++i) out.emplace_back(run.state.B[i].str());
   return out;
 }
 
@@ -119,7 +120,122 @@ TEST(Sorter, AdversarialOrderSortsWithoutExhaustingTheStack) {
   for (int32_t i = 0; i < n; ++i) run.state.B.Store(i + 1, fixture::NumberRecord(order[size_t(i)]));
   SIRALAMA(run.con, run.state, run.state.B, 1, n);
   for (int32_t i = 0; i < n; ++i)
-    ASSERT_EQ(run.state.B[i + 1].view(), fixture::NumberRecord(i)) << i;
+    ASSERT_EQ(run.state.B[i + 1].str(), fixture::NumberRecord(i)) << i;
+}
+
+// The sorting rule itself, recursive, on plain strings: the cells it
+// would draw, for comparing with the stage's.
+void ReferenceSort(std::vector<std::string>& A, int32_t S, int32_t R, long long N, std::vector<int>& cells) {
+  auto less = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+  };
+  int32_t I = S, J = R;
+  const std::string X = A[size_t((S + R) / 2)];
+  do {
+    while (less(A[size_t(I)], X)) ++I;
+    while (less(X, A[size_t(J)])) --J;
+    if (I <= J) std::swap(A[size_t(I++)], A[size_t(J--)]);
+  } while (I <= J);
+  if (S < J) ReferenceSort(A, S, J, N, cells);
+  cells.push_back(16 + int(std::min<long long>(I * 50LL / N, 48)));
+  if (I < R) ReferenceSort(A, I, R, N, cells);
+}
+
+// Texts of each shape that makes long records, small: random records of
+// the full 120 bytes; words that share a long beginning; one long word
+// with its references; the same long records again and again; and a mix
+// of short and long as running text has.
+std::vector<std::string> ShapeRecords(const std::string& shape, int n, std::mt19937& rng) {
+  auto letters = [&](int k) {
+    std::string w;
+    for (int i = 0; i < k; ++i) w += char('a' + rng() % 26);
+    return w;
+  };
+  auto ref = [&](int line) { return fixture::NumberRecord(line).substr(1); };
+  const std::string beginning = letters(60);
+  const std::string long_word = "czzzzekoslovakyalhzzzzlaszzzzthzzzzramadhzzzzklarhzzzzmhzzzzzdanmhzzzzszzzz";
+  std::vector<std::string> words;
+  for (int k = 0; k < 40; ++k) words.push_back(beginning + letters(3 + int(rng() % 6)));
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i) {
+    if (shape == "full") out.push_back(letters(112) + " " + ref(i / 10 + 1));
+    if (shape == "shared") out.push_back(words[rng() % words.size()] + " " + ref(int(rng() % 500)));
+    if (shape == "one word") out.push_back(long_word + " " + ref(i + 1));
+    if (shape == "repeated") out.push_back(words[rng() % 3] + " " + ref(int(rng() % 4)));
+    if (shape == "mixed") {
+      int len = rng() % 4 == 0 ? 20 + int(rng() % 100) : 1 + int(rng() % 12);
+      out.push_back((rng() % 3 == 0 ? beginning.substr(0, size_t(std::min(len, 30))) : std::string()) + letters(len));
+      out.back().resize(std::min<size_t>(out.back().size(), 120));
+    }
+  }
+  return out;
+}
+
+// Whatever sort ran, each slot's ordinal leads to a record of its bytes,
+// and the ordinals are 1..N, each once.
+void ExpectOrdinalsFollowTheRecords(const StageRun& run, const std::vector<std::string>& stored) {
+  std::vector<bool> seen(stored.size() + 1);
+  for (int32_t i = 1; i <= run.state.N; ++i) {
+    int32_t o = run.state.B.StoredAt(i);
+    ASSERT_TRUE(o >= 1 && o <= run.state.N && !seen[size_t(o)]) << "slot " << i << " ordinal " << o;
+    seen[size_t(o)] = true;
+    ASSERT_EQ(run.state.B[i].str(), stored[size_t(o - 1)]) << "slot " << i;
+  }
+}
+
+TEST(Sorter, EveryShapeOfLongRecordsSortsIntoByteOrderWithTheRulesCells) {
+  // The interactive sort and the batch sort both give byte order; the
+  // interactive one draws the cells of the rule (whether or not it ranked
+  // the long records first), and both keep each record's ordinal.
+  for (const std::string shape : {"full", "shared", "one word", "repeated", "mixed"}) {
+    SCOPED_TRACE(shape);
+    std::mt19937 rng(7);
+    const std::vector<std::string> in = ShapeRecords(shape, 3000, rng);
+    std::vector<std::string> want = in;
+    std::vector<std::string> ref = in;
+    ref.insert(ref.begin(), "");
+    std::vector<int> want_cells;
+    ReferenceSort(ref, 1, int32_t(in.size()), (long long)in.size(), want_cells);
+    ref.erase(ref.begin());
+    std::sort(want.begin(), want.end());  // std::string compares bytes unsigned
+    ASSERT_EQ(ref, want);
+
+    StageRun run;
+    Fill(run, in);
+    EXPECT_EQ(Sort(run), want_cells);
+    EXPECT_EQ(Slots(run), want);
+    ExpectOrdinalsFollowTheRecords(run, in);
+
+    Fill(run, in);
+    SortRecords(run.state.B, 1, run.state.N);
+    EXPECT_EQ(Slots(run), want);
+    ExpectOrdinalsFollowTheRecords(run, in);
+  }
+}
+
+TEST(BatchSort, ALargeListOnTwoThreadsWithItsProgress) {
+  // Large enough for the second thread; duplicates, prefixes and long
+  // records sharing their beginnings among them.
+  std::mt19937 rng(5);
+  std::vector<std::string> in = ShapeRecords("mixed", 150'000, rng);
+  std::vector<std::string> shared = ShapeRecords("shared", 50'000, rng);
+  in.insert(in.end(), shared.begin(), shared.end());
+  std::shuffle(in.begin(), in.end(), rng);
+  StageRun run;
+  Fill(run, in);
+  std::vector<int> said;
+  SortRecords(
+      run.state.B, 1, run.state.N, [](void* ctx, int percent) { static_cast<std::vector<int>*>(ctx)->push_back(percent); },
+      &said);
+  std::vector<std::string> want = in;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Slots(run), want);
+  ExpectOrdinalsFollowTheRecords(run, in);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said.front(), 0);
+  EXPECT_EQ(said.back(), 100);
+  EXPECT_TRUE(std::is_sorted(said.begin(), said.end()) && std::adjacent_find(said.begin(), said.end()) == said.end());
 }
 
 }  // namespace

@@ -53,18 +53,17 @@ void CheckTable(std::string_view token, const CodecTable& table, const std::vect
   if (!cut && !reference::SpellsOutASubstitute(plain, rows) && back.view() != plain)
     Fail("AYAR2(AYAR1(token)) is not the token", back.view(), plain);
 
-  // Decoding any bytes, as a short string and in a list slot.
+  // Decoding any bytes, as a short string and as a record copied out of the list.
   Str any;
   any.assign(token);
   AYAR2(any, table);
   const std::string want_text = reference::Decode(std::string(token.substr(0, 255)), rows);
   if (any.view() != want_text) Fail("AYAR2 differs from the row-by-row rule", any.view(), want_text);
 
-  Slot slot;
-  slot.len = uint8_t(std::min<size_t>(token.size(), Slot::kCapacity));
-  std::memcpy(slot.s, token.data(), slot.len);
+  RecordBuffer slot;
+  slot.assign(token);
   AYAR2(slot, table);
-  const std::string want_slot = reference::Decode(std::string(token.substr(0, Slot::kCapacity)), rows);
+  const std::string want_slot = reference::Decode(std::string(token.substr(0, RecordBuffer::kCapacity)), rows);
   if (slot.view() != want_slot) Fail("AYAR2 on a list slot", slot.view(), want_slot);
 }
 

@@ -127,7 +127,7 @@ Expected g_expected;
 
 std::vector<std::string> Slots(const RunState& run) {
   std::vector<std::string> out;
-  for (int32_t i = 1; i <= run.N; ++i) out.emplace_back(run.B[i].view());
+  for (int32_t i = 1; i <= run.N; ++i) out.emplace_back(run.B[i].str());
   return out;
 }
 
@@ -158,7 +158,7 @@ void CheckedWrite(Console& con, RunState& run) {
   std::vector<std::string> want = g_expected.records;
   std::sort(want.begin(), want.end());  // std::string compares bytes unsigned
   CHECK(got == want, "the sorted list is not the records in byte order");
-  for (int32_t i = 2; i <= run.N; ++i) CHECK(!SlotLess(run.B[i], run.B[i - 1]), std::to_string(i));
+  for (int32_t i = 2; i <= run.N; ++i) CHECK(!RecordLess(run.B[i], run.B[i - 1]), std::to_string(i));
   CHECK(run.M == 48, std::to_string(run.M));
   g_expected.sorted = got;
   g_expected.written = true;

@@ -36,7 +36,7 @@ EntryList& SharedList() {
 std::string StageRun::Records() const {
   std::string out;
   for (int32_t i = 1; i <= state.N; ++i) {
-    out += state.B[i].view();
+    out += state.B[i].str();
     out += '\n';
   }
   return out;

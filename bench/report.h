@@ -1,0 +1,34 @@
+// Printing the benchmark's figures: numbers in columns, the machine, and
+// the targets with their verdicts.
+#pragma once
+
+#include <string>
+
+namespace kelimora::bench {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// x with `decimals` decimals, right-aligned in `width`; "-" for a figure
+// that is missing (negative).
+std::string Fixed(double x, int decimals, int width);
+// amount / seconds, as Fixed with one decimal.
+std::string Rate(double amount, double seconds, int width);
+// a / b in 6 columns, two decimals.
+std::string Ratio(double a, double b);
+// 5000000 as 5,000,000.
+std::string Count(long long n);
+std::string LoadAverage();
+void PrintMachine();
+
+struct Target {
+  std::string what;
+  double measured, limit;  // ratio or bytes: measured <= limit passes; negative: not measured
+  std::string detail;
+};
+void PrintTarget(const Target& t);
+
+// "what a s / what b s = ratio" for a target's detail.
+std::string RatioDetail(double a, double b, const char* an, const char* bn);
+double RatioOf(double a, double b);
+
+}  // namespace kelimora::bench
