@@ -70,7 +70,7 @@ class HtmlFrequencyList : public IndexListener {
     }
     page += html::kPageTail;
     OutputFile f;
-    f.Open(first_name_);
+    f.Open(first_name_, OutputFile::Bytes::kAsIs);
     f.Put(page);
     if (!f.Commit()) run_.FileFailed(f.name(), f.error());
   }

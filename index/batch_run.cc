@@ -11,6 +11,8 @@
 #include "console/headless_console.h"
 #include "console/progress_line.h"
 #include "console/way_out.h"
+#include "index/character_report.h"
+#include "index/encoding.h"
 #include "index/entry_list.h"
 #include "index/files.h"
 #include "index/html_index.h"
@@ -19,7 +21,7 @@
 #include "index/run_report.h"
 #include "index/run_state.h"
 #include "index/screen_layout.h"
-#include "index/sorter.h"
+#include "index/batch_sort.h"
 #include "index/text_reader.h"
 
 namespace kelimora {
@@ -62,8 +64,6 @@ int RunBatch(const Edition& edition, const Options& options) {
     std::fprintf(stderr, "%s\n", ErrorLine(edition, what, reason).c_str());
     return status;
   };
-  if (options.encoding == EncodingChoice::kUtf8)
-    return fail("--encoding=utf-8", "not available in this version", kExitUsage);
 
   // Names on disk are UTF-8, as given; the run keeps them in Windows-1254
   // as typed ones, so a name the code page cannot hold cannot be used.
@@ -95,8 +95,13 @@ int RunBatch(const Edition& edition, const Options& options) {
   con.GotoXY(kStageLineX, kStageLineY);
   con.Write("1/3: Okunuyor...");
   con.TextColor(kBlue);
+  switch (options.encoding) {
+    case EncodingChoice::kAuto: TakeEncoding(run, DetectEncoding(fd)); break;
+    case EncodingChoice::kCp1254: TakeEncoding(run, Encoding::kCp1254); break;
+    case EncodingChoice::kUtf8: TakeEncoding(run, Encoding::kUtf8); break;
+  }
   {
-    auto reader = std::make_unique<TextReader>(fd);
+    auto reader = std::make_unique<TextReader>(fd, run.decoder.get());
     edition.read(con, run, *reader, size);
   }
   if (run.N == 0) {
@@ -104,16 +109,29 @@ int RunBatch(const Edition& edition, const Options& options) {
     progress.Clear();
     return fail(shown_name, "no word to file; nothing written", kExitNoWord);
   }
-  SIRALAMA(con, run, run.B, 1, run.N);
+  // No progress cell to draw: the sort of a batch run may take both
+  // processors, and gives the same list.
+  struct SortShown {
+    ProgressLine& line;
+    std::string prefix;
+  } sort_shown{progress, program + ": 2/3: Siralaniyor... "};
+  SortRecords(
+      run.B, 1, run.N,
+      [](void* ctx, int percent) {
+        auto* shown = static_cast<SortShown*>(ctx);
+        shown->line.Show(shown->prefix + std::to_string(percent) + "%");
+      },
+      &sort_shown);
   // The HTML pages read the text again (the same file: it stays open) and
   // look on while the writing stage files the index.
   std::unique_ptr<IndexListener> html;
   if (options.html) {
     progress.Show(program + ": HTML", true);
-    html = edition.html(run, HtmlSource{fd, false});
+    html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8});
     run.listener = html.get();
   }
   edition.write(con, run);
+  AfterWriting(run);
   ::close(fd);
   progress.Clear();
 
@@ -128,6 +146,8 @@ int RunBatch(const Edition& edition, const Options& options) {
                                std::to_string(run.cut_line) + " was not read")
                      .c_str());
   }
+  if (std::string characters = CharacterSummary(run); !characters.empty())
+    std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, characters).c_str());
   for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
   if (!run.failed_files.empty()) return kExitNotWritten;
   if (run.cut) return kExitCut;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "index/encoding.h"
 #include "index/files.h"
 #include "index/progress.h"
 #include "index/screen_layout.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::string_view kNamePrompt = "Giris dosyasi: ";
 constexpr std::string_view kOutputLabel = "Cikis dosyasi: ";
+constexpr std::string_view kUtf8Line = "Kodlama: UTF-8";
 constexpr std::string_view kCountQuestion =
     "Her madde basindan sonra kac defa gectigi yazilsin mi? (E/H)";
 
@@ -82,6 +84,10 @@ void ShowInformation(Console& con, RunState& run, const Edition& edition) {
   con.Write(kOutputLabel);
   con.Write(run.DOSAD.view());
   con.Write("Dizin");
+  if (run.encoding == Encoding::kUtf8) {  // row 13 is free on this screen
+    con.GotoXY(25, 13);
+    con.Write(kUtf8Line);
+  }
   run.SAHA.clear();
   for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
   DrawBar(con, run);
@@ -120,9 +126,10 @@ void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
     run.input_ended = true;
     return;
   }
+  TakeEncoding(run, DOSYA >= 0 ? DetectEncoding(DOSYA) : Encoding::kCp1254);
   ShowInformation(con, run, edition);
 
-  auto reader = std::make_unique<TextReader>(DOSYA);
+  auto reader = std::make_unique<TextReader>(DOSYA, run.decoder.get());
   edition.read(con, run, *reader, BUYUK);
 
   DrawBar(con, run);

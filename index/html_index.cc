@@ -146,7 +146,7 @@ class HtmlIndex : public IndexListener {
     }
     page += html::kPageTail;
     OutputFile f;
-    f.Open(first_name_);
+    f.Open(first_name_, OutputFile::Bytes::kAsIs);
     f.Put(page);
     if (!f.Commit()) run_.FileFailed(f.name(), f.error());
   }

@@ -33,7 +33,7 @@ void HtmlPages::Write(bool last) {
   if (!last) nav += "<a href=\"" + Name(pages_ + 1) + "\">" + std::to_string(pages_ + 1) + " &rarr;</a>";
   nav += "</nav>\n";
   OutputFile f;
-  f.Open(folder_ + "/" + Name(pages_));
+  f.Open(folder_ + "/" + Name(pages_), OutputFile::Bytes::kAsIs);
   f.Put(html::PageHead(title_ + " \xE2\x80\x94 " + std::to_string(pages_)));
   f.Put(nav);
   f.Put("<main class=\"" + main_class_ + "\">\n");

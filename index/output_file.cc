@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "console/cp1254.h"
 #include "index/files.h"
 
 namespace kelimora {
@@ -53,7 +56,26 @@ int SyncFolder(const std::string& folder) {
   return error;
 }
 
+bool g_text_as_utf8 = false;
+
+// The UTF-8 form of each Windows-1254 byte, for turning a buffer of text
+// into UTF-8 as it is written.
+struct Utf8Forms {
+  uint8_t len[256];
+  char bytes[256][3];
+  Utf8Forms() {
+    for (int b = 0; b < 256; ++b) {
+      std::string f;
+      cp1254::AppendUtf8(f, uint8_t(b));
+      len[b] = uint8_t(f.size());
+      std::memcpy(bytes[b], f.data(), f.size());
+    }
+  }
+};
+
 }  // namespace
+
+void OutputFile::WriteTextAsUtf8(bool on) { g_text_as_utf8 = on; }
 
 void RemoveTemporaryFiles() {
   for (int i = 0; i < kTempSlots; ++i)
@@ -62,7 +84,8 @@ void RemoveTemporaryFiles() {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-void OutputFile::Open(std::string_view cp1254_name) {
+void OutputFile::Open(std::string_view cp1254_name, Bytes bytes) {
+  to_utf8_ = bytes == Bytes::kText && g_text_as_utf8;
   name_.assign(cp1254_name);
   path_ = DiskName(cp1254_name);
   failed_ = false;
@@ -102,8 +125,39 @@ void OutputFile::WriteOut(const char* p, size_t n) {
 }
 
 void OutputFile::Drain() {
-  if (fd_ >= 0) WriteOut(buf_, used_);
+  if (fd_ >= 0 && !to_utf8_) WriteOut(buf_, used_);
+  if (fd_ >= 0 && to_utf8_) {
+    static const Utf8Forms forms;
+    char out[sizeof(buf_) * 3];
+    size_t n = 0;
+    for (size_t i = 0; i < used_; ++i) {
+      const uint8_t b = uint8_t(buf_[i]);
+      if (b < 0x80) {
+        out[n++] = char(b);
+      } else {
+        std::memcpy(out + n, forms.bytes[b], 3);
+        n += forms.len[b];
+      }
+    }
+    WriteOut(out, n);
+  }
   used_ = 0;
+}
+
+// More than a buffer at once: written straight out, or through the
+// buffer a piece at a time when it is to be turned into UTF-8.
+void OutputFile::PutLong(std::string_view bytes) {
+  if (!to_utf8_) {
+    if (fd_ >= 0) WriteOut(bytes.data(), bytes.size());
+    return;
+  }
+  while (!bytes.empty()) {
+    const size_t n = std::min(bytes.size(), sizeof(buf_) - used_);
+    std::memcpy(buf_ + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+    if (used_ == sizeof(buf_)) Drain();
+  }
 }
 
 void OutputFile::Number(long long n) {
@@ -140,6 +194,16 @@ bool OutputFile::Commit() {
     if (int error = SyncFolder(FolderOf(path_))) Fail(error);
   }
   return !failed_;
+}
+
+int OutputFile::Remove(std::string_view cp1254_name) {
+  const std::string path = DiskName(cp1254_name);
+  struct stat st;
+  // A name that cannot be looked up names no file (too long, a folder
+  // part missing); on a read-only disk unlink fails even for a missing one.
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  if (::unlink(path.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  return SyncFolder(FolderOf(path));
 }
 
 bool OutputFile::Erase() {

@@ -15,20 +15,28 @@ namespace kelimora {
 
 class OutputFile {
  public:
+  // What the bytes put are. kText: Windows-1254 text, written as it is,
+  // or turned into UTF-8 once the run has said its text is UTF-8
+  // (WriteTextAsUtf8), so that a run's outputs are in its text's encoding
+  // and no writer need know which it is. kAsIs: bytes written as they are
+  // (pages already in UTF-8).
+  enum class Bytes { kText, kAsIs };
+  static void WriteTextAsUtf8(bool on);
+
   OutputFile() = default;
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Begins the file of this name (Windows-1254 bytes, as typed).
-  void Open(std::string_view cp1254_name);
+  void Open(std::string_view cp1254_name, Bytes bytes = Bytes::kText);
 
   void Put(std::string_view bytes) {
     // An empty view may carry a null pointer, which memcpy must not get.
     if (bytes.empty()) return;
     if (bytes.size() > sizeof(buf_) - used_) Drain();
     if (bytes.size() > sizeof(buf_)) {
-      WriteOut(bytes.data(), bytes.size());
+      PutLong(bytes);
       return;
     }
     __builtin_memcpy(buf_ + used_, bytes.data(), bytes.size());
@@ -48,12 +56,17 @@ class OutputFile {
   // a file of that name stays.
   bool Erase();
 
+  // Erases the named file, if there is one, without making anything;
+  // returns the error number of a failure, 0 when no such file stays.
+  static int Remove(std::string_view cp1254_name);
+
   const std::string& name() const { return name_; }  // as typed
   // The system's error number of the first failure, 0 when none.
   int error() const { return error_; }
 
  private:
   void Drain();
+  void PutLong(std::string_view bytes);
   void WriteOut(const char* p, size_t n);
   void Abandon();
   void Fail(int error) {
@@ -65,6 +78,7 @@ class OutputFile {
   std::string path_;  // on disk
   std::string temp_;
   int fd_ = -1;
+  bool to_utf8_ = false;
   bool failed_ = false;
   int error_ = 0;
   size_t used_ = 0;

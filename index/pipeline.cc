@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "index/character_report.h"
 #include "index/dialogue.h"
+#include "index/output_file.h"
 #include "index/screen_layout.h"
 #include "index/sorter.h"
 
@@ -30,13 +32,15 @@ constexpr BannerLine kCredits[] = {
 constexpr int kBannerPauseMs = 6000;
 
 // The notices of a complete run, one line each, in a colour of their own
-// (not red: nothing failed): the text was cut at the list's capacity.
+// (not red: nothing failed): the text was cut at the list's capacity;
+// characters of a UTF-8 text were folded or dropped.
 std::vector<std::string> Notices(const RunState& run) {
   std::vector<std::string> lines;
   if (run.cut) {
     lines.push_back("Kesildi: " + std::to_string(run.N) + " kelime, son okunan satir " +
                     std::to_string(run.cut_line));
   }
+  if (std::string characters = CharacterNotice(run); !characters.empty()) lines.push_back(characters);
   return lines;
 }
 
@@ -82,6 +86,14 @@ void ShowEndNotices(Console& con, const RunState& run) {
 
 }  // namespace
 
+void TakeEncoding(RunState& run, Encoding encoding) {
+  run.encoding = encoding;
+  if (encoding == Encoding::kUtf8) run.decoder = std::make_unique<Utf8Decoder>();
+  OutputFile::WriteTextAsUtf8(encoding == Encoding::kUtf8);
+}
+
+void AfterWriting(RunState& run) { WriteCharacterReport(run); }
+
 void GIRIS(Console& con, const Edition& edition) {
   con.CursorOff();
   con.TextColor(kYellow);
@@ -107,6 +119,7 @@ int RunProgram(Console& con, RunState& run, const Edition& edition) {
   if (run.HATA == 0) {
     SIRALAMA(con, run, run.B, 1, run.N);
     edition.write(con, run);
+    AfterWriting(run);
   }
   ShowEndNotices(con, run);
   con.GotoXY(kPromptX, kPromptY);

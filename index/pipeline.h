@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "index/encoding.h"
 #include "index/run_state.h"
 
 namespace kelimora {
@@ -34,6 +35,14 @@ struct Edition {
 // The banner (GIRIS): title and credit lines, yellow on cyan, then a fixed
 // pause that no key shortens.
 void GIRIS(Console& con, const Edition& edition);
+
+// Sets how the run reads its text: a UTF-8 text gets its decoder, and the
+// outputs of its writing stage are turned into UTF-8.
+void TakeEncoding(RunState& run, Encoding encoding);
+
+// What a run writes after its writing stage, whatever the edition:
+// <name>Karakter.txt, or the erasing of an earlier one.
+void AfterWriting(RunState& run);
 
 // One whole run; returns the process exit status.
 int RunProgram(Console& con, RunState& run, const Edition& edition);

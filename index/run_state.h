@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "index/encoding.h"
 #include "index/entry_list.h"
 #include "index/short_string.h"
+#include "index/utf8_decoder.h"
 
 namespace kelimora {
 
@@ -41,6 +44,11 @@ struct RunState {
   // (lines counted from 1, as read) are in none of the outputs.
   bool cut = false;
   long long cut_line = 0;
+
+  // How the text was read; for a UTF-8 text, the decoder that read it
+  // holds what became of the characters the code page lacks.
+  Encoding encoding = Encoding::kCp1254;
+  std::unique_ptr<Utf8Decoder> decoder;
 
   // A rendering of the index that looks on while the writing stage files
   // it (the batch run's HTML pages); none in an interactive run.

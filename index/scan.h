@@ -126,7 +126,9 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
     ++MEVCUT;
     ++lines;
     sink.LineEnd(t);
-    run.M = ProgressOffset(MEVCUT, size);
+    // Progress in the file's bytes: MEVCUT, or where a decoding reader
+    // stands in the file.
+    run.M = ProgressOffset(in.decoding() ? in.FilePosition(in.cur) : MEVCUT, size);
     DrawProgressCell(con, run.M);
   }
   // A sink that refused a word for want of room sets cut as well.
