@@ -123,7 +123,7 @@ TEST(Utf8Run, FoldedAndDroppedCharactersAreNamed) {
             "\xF0\x9F\x98\x80\tU+1F600\tatildi\t1\r\n");
   const Screen& s = run.con.screen();
   EXPECT_EQ(ScreenText(s, 25, 17, 12), "Islem bitti.");
-  EXPECT_EQ(ScreenText(s, 25, 18, 35), "Karakter: 6 donusturuldu, 3 atildi");
+  EXPECT_EQ(ScreenText(s, 25, 18, 35), "Karakter: 6 donusturuldu, 3 atildi ");
   EXPECT_EQ(Fg(s, 25, 18), 15);
   EXPECT_EQ(Fg(s, 25, 21), 1);
 }
