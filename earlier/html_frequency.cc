@@ -69,6 +69,7 @@ class HtmlFrequencyList : public IndexListener {
       page += "</main>\n";
     }
     page += html::kPageTail;
+    PrunePages(std::string(run.DOSAD.view()) + "Dizin", {{"f", in_pages_ ? pages_.current() : 0}});
     OutputFile f;
     f.Open(first_name_, OutputFile::Bytes::kAsIs);
     f.Put(page);

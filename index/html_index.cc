@@ -145,6 +145,11 @@ class HtmlIndex : public IndexListener {
       page += "</section>\n";
     }
     page += html::kPageTail;
+    if (split_) {
+      PrunePages(folder_name_, {{"d", index_pages_->current()}, {"m", text_.pages()}});
+    } else {
+      PrunePages(folder_name_, {});
+    }
     OutputFile f;
     f.Open(first_name_, OutputFile::Bytes::kAsIs);
     f.Put(page);

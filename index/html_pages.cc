@@ -1,5 +1,12 @@
 #include "index/html_pages.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "index/files.h"
 #include "index/html_page.h"
 #include "index/output_file.h"
 
@@ -27,6 +34,15 @@ bool HtmlPages::Finish() {
 }
 
 void HtmlPages::Write(bool last) {
+  if (pages_ == 1) {
+    // The folder, made when its first page is written.
+    const std::string path = DiskName(folder_);
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+      failures_.push_back({folder_, errno});
+      page_.clear();
+      return;
+    }
+  }
   std::string nav = "<nav class=\"pg\"><a href=\"" + first_page_ + "\">Dizin</a>";
   if (pages_ > 1) nav += "<a href=\"" + Name(pages_ - 1) + "\">&larr; " + std::to_string(pages_ - 1) + "</a>";
   nav += "<span>" + std::to_string(pages_) + "</span>";
@@ -43,6 +59,35 @@ void HtmlPages::Write(bool last) {
   f.Put(html::kPageTail);
   if (!f.Commit()) failures_.push_back({f.name(), f.error()});
   page_.clear();
+}
+
+}  // namespace kelimora
+
+namespace kelimora {
+
+void PrunePages(const std::string& folder, const std::vector<std::pair<std::string, int>>& kept) {
+  const std::string path = DiskName(folder);
+  DIR* d = ::opendir(path.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    // Only names of the pages' own form: a prefix, a number, ".html".
+    for (const std::string prefix : {"d", "m", "f"}) {
+      if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
+          name.compare(name.size() - 5, 5, ".html") != 0)
+        continue;
+      const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 5);
+      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0') continue;
+      int count = 0;
+      for (const auto& [p, n] : kept)
+        if (p == prefix) count = n;
+      if (std::stol(number) > count) stale.push_back(name);
+    }
+  }
+  ::closedir(d);
+  for (const std::string& name : stale) ::unlink((path + "/" + name).c_str());
+  ::rmdir(path.c_str());  // only when nothing else is left in it
 }
 
 }  // namespace kelimora

@@ -42,4 +42,10 @@ class HtmlPages {
   std::vector<std::pair<std::string, int>> failures_;
 };
 
+// Erases the pages an earlier run left in the folder beyond those of this
+// run (`kept`: a prefix and how many pages of it this run wrote), and the
+// folder itself when nothing else is in it. Only files named like pages
+// (prefix, number, ".html") are touched.
+void PrunePages(const std::string& folder, const std::vector<std::pair<std::string, int>>& kept);
+
 }  // namespace kelimora
