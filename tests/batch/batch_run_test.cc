@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +218,62 @@ TEST(BatchRunHeavy, ATextCutAtTheCapacityEndsWith5) {
   EXPECT_NE(r.out.find("Toplam kelime:\t5000000\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "kelimora: metin.txt: cut at 5000000 words; the text after line 500000 was not read\n");
   EXPECT_TRUE(Exists(dir / "metinDizin.txt"));
+}
+
+}  // namespace
+}  // namespace kelimora
+
+namespace kelimora {
+namespace {
+
+// The HTML of a text of 5,000,010 words: the first page and a folder of
+// pages, none much over 5 MB; every page reached from the first one; every
+// reference's link lands on a word of the text page it names. (Heavy.)
+TEST(BatchRunHeavy, TheHtmlOfAFullListComesInPagesOfAtMostAbout5MB) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", Lines(500'001));
+  testing_process::Result r = testing_process::Run(kCurrent, {"--html", "-q", "metin"}, In(dir.path()));
+  ASSERT_EQ(r.status, 5) << r.err;
+  const std::string folder = dir / "metinDizin";
+  // The words on each text page: their ordinals, first and last.
+  std::map<std::string, std::pair<long long, long long>> words_on;
+  std::set<std::string> reached;
+  const std::string first = ReadFile(dir / "metinDizin.html");
+  EXPECT_LT(first.size(), 5u << 20);
+  const std::regex page_link(R"re(href="metinDizin/([dm][0-9]+\.html)")re");
+  for (auto it = std::sregex_iterator(first.begin(), first.end(), page_link); it != std::sregex_iterator(); ++it)
+    reached.insert((*it)[1]);
+  const std::vector<std::string> pages = Entries(folder);
+  ASSERT_GT(pages.size(), 20u);
+  for (const std::string& name : pages) {
+    const std::string page = ReadFile(folder + "/" + name);
+    EXPECT_LE(page.size(), 5u << 20) << name;
+    EXPECT_TRUE(reached.count(name)) << name << " is not linked from the first page";
+    if (name[0] != 'm') continue;
+    long long lo = -1, hi = -1;
+    for (size_t at = page.find("<i id=\"w"); at != std::string::npos; at = page.find("<i id=\"w", at + 1)) {
+      const long long ordinal = std::stoll(page.substr(at + 8, page.find('"', at + 8) - at - 8), nullptr, 36);
+      if (lo < 0) lo = ordinal;
+      EXPECT_EQ(ordinal, hi < 0 ? lo : hi + 1) << name << ": the words follow each other";
+      hi = ordinal;
+    }
+    words_on[name] = {lo, hi};
+  }
+  long long links = 0;
+  for (const std::string& name : pages) {
+    if (name[0] != 'd') continue;
+    const std::string page = ReadFile(folder + "/" + name);
+    for (size_t at = page.find("<a href=\"m"); at != std::string::npos; at = page.find("<a href=\"m", at + 1)) {
+      const size_t hash = page.find('#', at);
+      const std::string target = page.substr(at + 9, hash - at - 9);
+      const long long ordinal = std::stoll(page.substr(hash + 2, page.find('"', hash) - hash - 2), nullptr, 36);
+      ASSERT_TRUE(words_on.count(target)) << target;
+      ASSERT_GE(ordinal, words_on[target].first) << target;
+      ASSERT_LE(ordinal, words_on[target].second) << target;
+      ++links;
+    }
+  }
+  EXPECT_EQ(links, 5'000'000);
 }
 
 }  // namespace
