@@ -128,7 +128,7 @@ int Utf8Decoder::FoldedByte(char32_t c) const {
   for (int keep = marks - 1; keep >= 0; --keep) {
     // Mark j is bit marks-1-j, so counting down keeps the first marks first.
     for (uint32_t set = (1u << marks) - 1;; --set) {
-      if (__builtin_popcount(set) == keep) {
+      if (std::popcount(set) == keep) {
         char32_t run[kRunCapacity];
         int len = 0;
         run[len++] = char32_t(d[0]);
