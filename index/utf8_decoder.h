@@ -99,8 +99,8 @@ class Utf8Decoder {
   Block* MakeBlock(uint32_t index);
   uint16_t Fate(char32_t c);
   int FoldedByte(char32_t c) const;
-  void Take(char32_t c, unsigned char*& o);
-  void Close(unsigned char*& o);
+  unsigned char* Take(char32_t c, unsigned char* o);
+  unsigned char* Close(unsigned char* o);
   void Compose(unsigned char*& o);
   void Emit(char32_t c, uint16_t fate, unsigned char*& o);
   const unsigned char* Resume(const unsigned char* p, const unsigned char* e, unsigned char*& o);
