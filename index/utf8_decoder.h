@@ -21,7 +21,8 @@
 //   - everything else (a letter without such a base, a mark left over, a
 //     symbol, an emoji) and every byte that is not part of a well-formed
 //     UTF-8 sequence (a stray byte) is dropped: nothing reaches the scan,
-//     so it does not split a word.
+//     so it does not split a word. A stray byte is passed over as if it
+//     were not there: a mark after it still joins the letter before it.
 // Each folded or dropped character and each stray byte is tallied.
 //
 // The Unicode data (composition, decompositions, combining classes,
