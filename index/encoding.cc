@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <utf8proc.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,13 @@ int SequenceLength(unsigned char lead) {
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// The bytes of w above 127 or equal to 26, as their top bits; exact up to
+// the first such byte, which is all that is asked of it.
+inline uint64_t StopBytes(uint64_t w) {
+  const uint64_t x = w ^ 0x1A1A1A1A1A1A1A1Aull;  // a zero byte where w has 26
+  return (w | ((x - 0x0101010101010101ull) & ~x)) & 0x8080808080808080ull;
+}
+
 // Whether the n bytes at p (their count fits the lead byte) are one
 // well-formed sequence. Every lead byte C2-DF with a continuation byte is;
 // the longer ones have ranges of their own, which the library checks.
@@ -45,21 +53,34 @@ void EncodingSniffer::Feed(const unsigned char* p, size_t n) {
   if (ended_) return;
   if (partial_len_ > 0) p = Resume(p, e);
   while (p < e) {
-    // Skip ASCII other than byte 26, eight bytes at a time.
-    while (e - p >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p, 8);
-      const uint64_t x = w ^ 0x1A1A1A1A1A1A1A1Aull;  // a zero byte where w has 26
-      const uint64_t stop = (w | ((x - 0x0101010101010101ull) & ~x)) & 0x8080808080808080ull;
-      if (stop != 0) {
-        p += __builtin_ctzll(stop) >> 3;
-        goto special;
+    // Skip ASCII other than byte 26 sixteen bytes at a time, and take the
+    // two-byte sequences (the Turkish letters of a UTF-8 text) and the
+    // bytes a Windows-1254 text has in their place on the way.
+    while (e - p > 16) {
+      uint64_t w0, w1;
+      std::memcpy(&w0, p, 8);
+      std::memcpy(&w1, p + 8, 8);
+      const uint64_t stop0 = StopBytes(w0), stop1 = StopBytes(w1);
+      if ((stop0 | stop1) == 0) {
+        p += 16;
+        continue;
       }
-      p += 8;
+      p += (stop0 != 0 ? std::countr_zero(stop0) : 64 + std::countr_zero(stop1)) >> 3;
+      if (*p >= 0xC2 && *p < 0xE0) {
+        if (IsContinuation(p[1])) {
+          ++sequences_;
+          p += 2;
+        } else {
+          ++stray_;
+          ++p;
+        }
+        continue;
+      }
+      if (*p == kEndOfText) break;
+      p = Sequence(p, e);
     }
     while (p < e && *p < 0x80 && *p != kEndOfText) ++p;
     if (p == e) break;
-  special:
     if (*p == kEndOfText) {
       ended_ = true;
       partial_len_ = 0;

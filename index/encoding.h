@@ -8,12 +8,12 @@
 // ASCII alone is Windows-1254 too (it reads the same either way).
 //
 // Why 16: in a Windows-1254 text a byte above 127 is a letter or sign
-// that almost never has the bytes 128-191 after it that a sequence needs
-// (ş, ı and ğ are bytes no sequence may hold at all), so stray bytes
-// outnumber sequences there by far. In a UTF-8 text stray bytes are
-// accidents (a pasted line of another encoding, a cut file) and rare. One
-// in 16 leaves room for such accidents; a text that has them more often
-// is read as Windows-1254, where its UTF-8 letters show as two signs each.
+// that almost never has after it the bytes 128-191 a sequence needs (and
+// ş and ı are bytes no sequence may hold at all), so there stray bytes
+// outnumber sequences by far. In a UTF-8 text stray bytes are accidents (a
+// pasted line in another encoding, a cut file) and rare. One in 16 leaves
+// room for such accidents; a text that has them more often is read as
+// Windows-1254, where its UTF-8 letters show as two signs each.
 // So 16 sequences and one stray byte are UTF-8, 15 and one are not.
 //
 // The text is what the reading reads: it ends at the first byte 26, and

@@ -128,7 +128,7 @@ int Utf8Decoder::FoldedByte(char32_t c) const {
   for (int keep = marks - 1; keep >= 0; --keep) {
     // Mark j is bit marks-1-j, so counting down keeps the first marks first.
     for (uint32_t set = (1u << marks) - 1;; --set) {
-      if (__builtin_popcount(set) == keep) {
+      if (std::popcount(set) == keep) {
         char32_t run[kRunCapacity];
         int len = 0;
         run[len++] = char32_t(d[0]);
@@ -161,7 +161,7 @@ inline void Utf8Decoder::Emit(char32_t c, uint16_t fate, unsigned char*& o) {
 // code page has (and which is NFC) is written at once; a mark after it
 // takes it back to compose it. Every other character waits as the
 // starter of a new segment.
-void Utf8Decoder::Take(char32_t c, unsigned char*& o) {
+unsigned char* Utf8Decoder::Take(char32_t c, unsigned char* o) {
   const uint16_t fate = Fate(c);
   if (fate & kMark) {
     if (!has_starter_ && marks_ == 0 && o > out_) {
@@ -170,31 +170,33 @@ void Utf8Decoder::Take(char32_t c, unsigned char*& o) {
       starter_ = cp1254::ToUnicode(*o);
       has_starter_ = true;
     } else if (marks_ == kMaxMarks) {
-      Close(o);
+      o = Close(o);
     }
     mark_[marks_++] = c;
-    return;
+    return o;
   }
-  Close(o);
+  o = Close(o);
   if ((fate & (kHasByte | kFolded | kNotNfc)) == kHasByte) {
     *o++ = uint8_t(fate);
   } else {
     starter_ = c;
     has_starter_ = true;
   }
+  return o;
 }
 
-void Utf8Decoder::Close(unsigned char*& o) {
+unsigned char* Utf8Decoder::Close(unsigned char* o) {
   if (marks_ == 0) {
-    if (!has_starter_) return;
+    if (!has_starter_) return o;
     const uint16_t fate = Fate(starter_);
     if (!(fate & kNotNfc)) {
       has_starter_ = false;
       Emit(starter_, fate, o);
-      return;
+      return o;
     }
   }
   Compose(o);
+  return o;
 }
 
 void Utf8Decoder::Compose(unsigned char*& o) {
@@ -239,7 +241,7 @@ const unsigned char* Utf8Decoder::Resume(const unsigned char* p, const unsigned 
   if (c < 0) {
     for (int i = 0; i < partial_len_; ++i) ++stray_[partial_[i]];
   } else if (!(c == 0xFEFF && at_start_)) {
-    Take(char32_t(c), o);
+    o = Take(char32_t(c), o);
   }
   partial_len_ = 0;
   at_start_ = false;
@@ -278,7 +280,11 @@ size_t Utf8Decoder::Decode(const unsigned char* in, size_t n, unsigned char* out
   limit_ = out + n + kOutputSlack;
   const unsigned char* p = in;
   const unsigned char* const e = in + n;
-  if (partial_len_ > 0) p = Resume(p, e, o);
+  if (partial_len_ > 0) {
+    unsigned char* resumed = o;  // o itself stays in a register
+    p = Resume(p, e, resumed);
+    o = resumed;
+  }
   bool open = has_starter_ || marks_ > 0;  // a segment waits to be composed
   for (;;) {
     // The fast lane, while no segment waits: runs of ASCII sixteen bytes
@@ -311,7 +317,7 @@ size_t Utf8Decoder::Decode(const unsigned char* in, size_t n, unsigned char* out
       if ((fate & (kHasByte | kFolded | kNotNfc | kMark | kUnknown)) == kHasByte) {
         *o++ = uint8_t(fate);
       } else {
-        Take(c, o);
+        o = Take(c, o);
         open = has_starter_ || marks_ > 0;
       }
     }
@@ -320,7 +326,7 @@ size_t Utf8Decoder::Decode(const unsigned char* in, size_t n, unsigned char* out
     const unsigned char b = *p;
     if (b < 0x80) {
       if (open) {
-        Close(o);
+        o = Close(o);
         open = false;
       }
       if (b == kEndOfText) {  // the end of the text: nothing after it counts
@@ -340,7 +346,7 @@ size_t Utf8Decoder::Decode(const unsigned char* in, size_t n, unsigned char* out
       p = Longer(p, e, in, c);  // the library decodes the longer sequences
       if (c == kNone) continue;
     }
-    Take(c, o);
+    o = Take(c, o);
     open = has_starter_ || marks_ > 0;
   }
   // The last character may still take a mark: it waits for the next call.
@@ -360,7 +366,7 @@ size_t Utf8Decoder::Finish(unsigned char* out) {
   limit_ = out + kOutputSlack;
   for (int i = 0; i < partial_len_; ++i) ++stray_[partial_[i]];
   partial_len_ = 0;
-  Close(o);
+  o = Close(o);
   return size_t(o - out);
 }
 

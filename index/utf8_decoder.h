@@ -21,7 +21,8 @@
 //   - everything else (a letter without such a base, a mark left over, a
 //     symbol, an emoji) and every byte that is not part of a well-formed
 //     UTF-8 sequence (a stray byte) is dropped: nothing reaches the scan,
-//     so it does not split a word.
+//     so it does not split a word. A stray byte is passed over as if it
+//     were not there: a mark after it still joins the letter before it.
 // Each folded or dropped character and each stray byte is tallied.
 //
 // The Unicode data (composition, decompositions, combining classes,
@@ -99,8 +100,8 @@ class Utf8Decoder {
   Block* MakeBlock(uint32_t index);
   uint16_t Fate(char32_t c);
   int FoldedByte(char32_t c) const;
-  void Take(char32_t c, unsigned char*& o);
-  void Close(unsigned char*& o);
+  unsigned char* Take(char32_t c, unsigned char* o);
+  unsigned char* Close(unsigned char* o);
   void Compose(unsigned char*& o);
   void Emit(char32_t c, uint16_t fate, unsigned char*& o);
   const unsigned char* Resume(const unsigned char* p, const unsigned char* e, unsigned char*& o);
