@@ -14,7 +14,6 @@ set -euo pipefail
 
 build=(
   cmake make g++            # the build
-  pkg-config                # finds the Unicode library
   libutf8proc-dev           # decoding and normalising UTF-8 texts
 )
 test=(
