@@ -52,13 +52,26 @@ class HtmlIndex : public IndexListener {
     if (split_) index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i");
   }
 
+  // An entry goes straight onto its page: the head word, its sub-entry
+  // lines as they come, and its count at the end (the style sheet shows it
+  // beside the head word). A page breaks between entries once full, or in
+  // the middle of an entry too big for one page, which goes on on the next
+  // page under its head word again.
   void HeadEntry(std::string_view head) override {
+    if (split_) index_pages_->Break();
+    std::string& out = Page();
     head_.clear();
     html::AppendCp1254(head_, head);
     letter_ = kLetterOf[uint8_t(head[0])];
-    body_.clear();
-    sub_open_ = false;
-    split_entry_ = false;
+    out += "<div class=e";
+    if (letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
+      letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
+      out += " id=h";
+      out += std::to_string(letter_);
+    }
+    out += "><b>";
+    out += head_;
+    out += "</b>\n";
   }
 
   void SubEntry(char initial, std::string_view mark, std::string_view suffix) override {
@@ -69,25 +82,25 @@ class HtmlIndex : public IndexListener {
     html::AppendCp1254(sub_label_, mark);
     html::AppendCp1254(sub_label_, suffix);
     OpenSub();
-    first_reference_ = true;
   }
 
   void Reference(std::string_view reference, int32_t slot) override {
-    if (!sub_open_) OpenSub();  // a sub-entry continued after a page break
-    if (!first_reference_) body_ += ", ";
+    if (split_ && Page().size() >= kPageLimit) ContinueOnNextPage();
+    std::string& out = Page();
+    if (!first_reference_) out += ", ";
     first_reference_ = false;
-    Link(body_, reference, slot, split_);
-    // An entry too big to wait for its end goes out in parts.
-    if (body_.size() >= kEntryPart) {
-      CloseSub();
-      EmitEntry(-1);
-      split_entry_ = true;
-    }
+    Link(out, reference, slot, split_);
   }
 
   void HeadEntryEnd(long long count) override {
     CloseSub();
-    EmitEntry(run_.SAYIM == 1 ? count : -1);
+    std::string& out = Page();
+    if (run_.SAYIM == 1) {
+      out += "<span class=n>[=";
+      out += std::to_string(count);
+      out += "]</span>";
+    }
+    out += "</div>\n";
   }
 
   void Invalid(std::string_view word, std::string_view reference, int32_t slot) override {
@@ -157,26 +170,41 @@ class HtmlIndex : public IndexListener {
   }
 
  private:
-  // A head entry waits for its end (its count) up to this size; a larger
-  // one goes out in parts, its count at its end.
-  static constexpr size_t kEntryPart = 1u << 20;
+  // A page that grows past this in the middle of an entry breaks there.
+  static constexpr size_t kPageLimit = html::kPageBytes + (1u << 20);
+
+  std::string& Page() { return split_ ? index_pages_->page() : main_; }
 
   void OpenSub() {
-    body_ += "<div class=\"s\"><span>";
-    body_ += sub_label_;
-    body_ += "</span> ";
+    std::string& out = Page();
+    out += "<div class=s><span>";
+    out += sub_label_;
+    out += "</span> ";
     sub_open_ = true;
+    first_reference_ = true;
   }
   void CloseSub() {
-    if (sub_open_) body_ += "</div>\n";
+    if (sub_open_) Page() += "</div>\n";
     sub_open_ = false;
+  }
+
+  // The entry and its sub-entry line end here and go on at the top of the
+  // next page.
+  void ContinueOnNextPage() {
+    CloseSub();
+    Page() += "</div>\n";
+    index_pages_->Break();
+    std::string& out = Page();
+    out += "<div class=e><b>";
+    out += head_;
+    out += "</b> <span class=c>(devam)</span>\n";
+    OpenSub();
   }
 
   void Link(std::string& out, std::string_view reference, int32_t slot, bool from_folder) {
     const int32_t ordinal = run_.B.StoredAt(slot);
-    out += "<a href=\"";
+    out += "<a href=";
     text_.AppendLink(out, ordinal, from_folder);
-    out += '"';
     if (tool_tips_) {
       out += " title=\"";
       out += text_.LineOf(ordinal);
@@ -185,38 +213,6 @@ class HtmlIndex : public IndexListener {
     out += '>';
     html::AppendCp1254(out, reference);
     out += "</a>";
-  }
-
-  // The entry made so far goes to the page: the head word (with its count
-  // when `count` >= 0 and the entry is whole), then its sub-entry lines.
-  void EmitEntry(long long count) {
-    if (split_) index_pages_->Break();  // a full page ends between entries
-    std::string& out = split_ ? index_pages_->page() : main_;
-    out += "<div class=\"e\"";
-    if (letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
-      letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
-      out += " id=\"h";
-      out += std::to_string(letter_);
-      out += '"';
-    }
-    out += "><b>";
-    out += head_;
-    out += "</b>";
-    if (split_entry_) out += " <span class=\"n\">(devam)</span>";
-    if (count >= 0 && !split_entry_) {
-      out += " <span class=\"n\">[=";
-      out += std::to_string(count);
-      out += "]</span>";
-    }
-    out += '\n';
-    out += body_;
-    if (count >= 0 && split_entry_) {
-      out += "<div class=\"s\"><span class=\"n\">[=";
-      out += std::to_string(count);
-      out += "]</span></div>\n";
-    }
-    out += "</div>\n";
-    body_.clear();
   }
 
   std::string LetterLink(int letter) const {
@@ -245,8 +241,8 @@ class HtmlIndex : public IndexListener {
   std::unique_ptr<HtmlPages> index_pages_;
   std::string main_;     // the one page's index
   std::string invalid_;  // the invalid words' lines
-  std::string head_, body_, sub_label_;
-  bool sub_open_ = false, first_reference_ = true, split_entry_ = false;
+  std::string head_, sub_label_;  // as HTML
+  bool sub_open_ = false, first_reference_ = true;
   int letter_ = 0;
   std::array<int, 64> letter_page_{};  // the page of each letter's first head word; 0: none
 };

@@ -1,6 +1,7 @@
 #include "index/html_page.h"
 
 #include <array>
+#include <cstring>
 
 #include "console/cp1254.h"
 
@@ -9,12 +10,14 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// What each Windows-1254 byte becomes in HTML text, worked out once.
+// What each Windows-1254 byte becomes in HTML text, worked out once: at
+// most 6 bytes, padded to 8 so that one 8-byte copy puts any of them down.
 struct Cp1254Forms {
-  std::array<std::string, 256> form;
+  char bytes[256][8];
+  uint8_t len[256];
   Cp1254Forms() {
     for (int b = 0; b < 256; ++b) {
-      std::string& f = form[b];
+      std::string f;
       const char32_t c = cp1254::ToUnicode(uint8_t(b));
       if (b == '&') f = "&amp;";
       else if (b == '<') f = "&lt;";
@@ -23,6 +26,9 @@ struct Cp1254Forms {
       else if (b == '\'') f = "&#39;";
       else if ((b < 32 && b != '\t') || b == 127 || c == 0xFFFD) f = kReplacement;
       else cp1254::AppendUtf8(f, uint8_t(b));
+      std::memset(bytes[b], 0, 8);
+      std::memcpy(bytes[b], f.data(), f.size());
+      len[b] = uint8_t(f.size());
     }
   }
 };
@@ -71,16 +77,18 @@ size_t SequenceLength(const unsigned char* p, const unsigned char* e) {
 }  // namespace
 
 void AppendCp1254(std::string& out, std::string_view bytes) {
+  // Room for the longest form of every byte, then the string cut back to
+  // what was written: one pass of 8-byte copies, no append per byte.
   const Cp1254Forms& f = Forms();
+  const size_t at = out.size();
+  out.resize(at + bytes.size() * 6 + 8);
+  char* w = out.data() + at;
   for (char b : bytes) {
-    const unsigned char c = uint8_t(b);
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '.' ||
-        c == '-') {
-      out += char(c);
-    } else {
-      out += f.form[c];
-    }
+    const uint8_t c = uint8_t(b);
+    std::memcpy(w, f.bytes[c], 8);
+    w += f.len[c];
   }
+  out.resize(size_t(w - out.data()));
 }
 
 void AppendUtf8(std::string& out, std::string_view bytes) {
@@ -149,8 +157,11 @@ std::string PageHead(std::string_view title) {
       "nav.abc{margin:.8em 0;font-size:1.15em}nav.abc a,nav.abc span{margin-right:.35em}"
       "nav.abc span{color:#aaa}\n"
       "nav.pg{margin:.6em 0;color:#555}nav.pg a{margin-right:1em}\n"
-      ".e{margin:.35em 0}.e>b{font-size:1.05em}.e .n{color:#666;margin-left:.4em}\n"
-      ".s{margin-left:2.2em;text-indent:-1.2em}.s>span{color:#444;margin-right:.3em}\n"
+      // A head entry: the head word and, placed beside it, its count (which
+      // comes last in the page), then its sub-entry lines.
+      ".e{display:grid;grid-template-columns:auto 1fr;column-gap:.6em;align-items:baseline;margin:.35em 0}"
+      ".e>b{font-size:1.05em}.e>.n{grid-row:1;grid-column:2;color:#666}.e>.c{color:#666}\n"
+      ".s{grid-column:1/-1;margin-left:2.2em;text-indent:-1.2em}.s>span{color:#444}\n"
       ".t p{margin:0;white-space:pre-wrap;padding-left:.2em}.t i{font-style:normal}\n"
       ".t b{font-weight:normal;color:#777}\n"
       ".t i:target{background:#ffd84d;outline:2px solid #e0a800}\n"

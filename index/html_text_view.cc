@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -98,13 +99,10 @@ std::string HtmlTextView::PageName(int page) const { return "m" + std::to_string
 void HtmlTextView::AppendLink(std::string& out, int32_t ordinal, bool from_folder) const {
   if (setup_.split) {
     // The page whose first ordinal is the last one not above `ordinal`.
-    size_t lo = 0, hi = page_first_.size();
-    while (hi - lo > 1) {
-      const size_t mid = (lo + hi) / 2;
-      (page_first_[mid] <= ordinal ? lo : hi) = mid;
-    }
+    const size_t page = size_t(std::upper_bound(page_first_.begin(), page_first_.end(), ordinal) -
+                               page_first_.begin()) - 1;
     if (!from_folder) out += setup_.link_base;
-    out += PageName(int(lo));
+    out += page_link_[page];
   }
   out += "#w";
   html::AppendBase36(out, uint32_t(ordinal));
@@ -122,6 +120,7 @@ bool HtmlTextView::Build(const Setup& setup) {
   setup_ = setup;
   section_.clear();
   page_first_.clear();
+  page_link_.clear();
   line_start_.clear();
   line_of_.assign(1, 0);
   lines_.clear();
@@ -164,9 +163,9 @@ bool HtmlTextView::Build(const Setup& setup) {
   while (reader.Next(line)) {
     ++line_number;
     if (setup.split && pages.Break() > int(page_first_.size())) page_first_.push_back(ordinal + 1);
-    *page += "<p id=\"l";
+    *page += "<p id=l";
     *page += std::to_string(line_number);
-    *page += "\">";
+    *page += '>';
     // Tokens between blanks: the first with a key is the reference, every
     // later one with a key a record, while the list had room.
     bool has_reference = false;
@@ -189,9 +188,9 @@ bool HtmlTextView::Build(const Setup& setup) {
       } else if (key && ordinal < setup.records) {
         ++ordinal;
         if (setup.keep_lines) line_of_.push_back(int32_t(line_start_.size()));
-        *page += "<i id=\"w";
+        *page += "<i id=w";
         html::AppendBase36(*page, uint32_t(ordinal));
-        *page += "\">";
+        *page += '>';
         escape(*page, token);
         *page += "</i>";
       } else {
@@ -214,6 +213,7 @@ bool HtmlTextView::Build(const Setup& setup) {
     section_ = std::move(section);
     return true;
   }
+  for (int p = 0; p < pages.current(); ++p) page_link_.push_back(PageName(p));
   if (!pages.Finish()) {
     const auto& [name, error] = pages.failures().front();
     failed_ = name;

@@ -65,6 +65,7 @@ class HtmlTextView {
   Setup setup_;
   std::string section_;
   std::vector<int32_t> page_first_;   // the first ordinal on each page
+  std::vector<std::string> page_link_;  // each page's name
   std::vector<uint32_t> line_start_;  // per kept line: where its text starts in lines_
   std::vector<int32_t> line_of_;      // per ordinal (from 1): its kept line
   std::string lines_;

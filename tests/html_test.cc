@@ -79,18 +79,18 @@ TEST(HtmlIndex, ShowsThePlainIndexWithEveryReferenceOnItsWord) {
   // The plain index again, from the page: head lines, sub-entry lines with
   // their references, count lines.
   std::string from_page;
-  const std::regex entry(R"re(<div class="e"[^>]*><b>([^<]*)</b>(?: <span class="n">\[=(\d+)\]</span>)?\n((?:<div class="s">.*</div>\n)*)</div>)re");
+  const std::regex entry(R"re(<div class=e[^>]*><b>([^<]*)</b>\n((?:<div class=s>.*</div>\n)*)(?:<span class=n>\[=(\d+)\]</span>)?</div>)re");
   const std::string main = m.page.substr(m.page.find("<main"), m.page.find("</main>") - m.page.find("<main"));
   for (auto it = std::sregex_iterator(main.begin(), main.end(), entry); it != std::sregex_iterator(); ++it) {
     from_page += Unescape((*it)[1]) + "\r\n";
-    const std::string subs = (*it)[3];
-    for (const std::string& sub : All(subs, R"re(<div class="s">(.*)</div>)re")) {
+    const std::string subs = (*it)[2];
+    for (const std::string& sub : All(subs, R"re(<div class=s>(.*)</div>)re")) {
       const std::string label = All(sub, R"re(<span>([^<]*)</span>)re").at(0);
       std::string refs;
       for (const std::string& r : All(sub, R"re(<a [^>]*>([^<]*)</a>)re")) refs += (refs.empty() ? "" : ", ") + r;
       from_page += "\t" + Unescape(label) + " " + refs + "\r\n";
     }
-    from_page += "\t[=" + (*it)[2].str() + "]\r\n";
+    from_page += "\t[=" + (*it)[3].str() + "]\r\n";
   }
   const size_t body = m.plain.find("\r\n\r\n", m.plain.find("S\xC4\xB1ra:")) + 4;
   const size_t end = m.plain.find("\r\n\r\n\r\nToplam kelime:");
@@ -108,27 +108,27 @@ TEST(HtmlIndex, ShowsThePlainIndexWithEveryReferenceOnItsWord) {
 
   // Every link lands on an id of the page; each reference on its own word.
   std::set<std::string> ids;
-  for (const std::string& id : All(m.page, R"re( id="([^"]+)")re")) EXPECT_TRUE(ids.insert(id).second) << "twice: " << id;
+  for (const std::string& id : All(m.page, R"re( id=([^ >]+))re")) EXPECT_TRUE(ids.insert(id).second) << "twice: " << id;
   std::set<std::string> targets;
-  for (const std::string& href : All(m.page, R"re( href="#([^"]+)")re")) {
+  for (const std::string& href : All(m.page, R"re( href=#([^ >]+))re")) {
     EXPECT_TRUE(ids.count(href)) << href;
     targets.insert(href);
   }
   std::map<std::string, std::string> word_of;
-  const std::regex marked(R"re(<i id="(w[0-9a-z]+)">([^<]*)</i>)re");
+  const std::regex marked(R"re(<i id=(w[0-9a-z]+)>([^<]*)</i>)re");
   for (auto it = std::sregex_iterator(m.page.begin(), m.page.end(), marked);
        it != std::sregex_iterator(); ++it)
     word_of[(*it)[1]] = (*it)[2];
   const std::vector<std::string> ev = All(m.page, R"re(<span>e\.</span> (.*?)</div>)re");
   ASSERT_EQ(ev.size(), 1u);
-  const std::vector<std::string> ev_links = All(ev[0], R"re(href="#([^"]+)")re");
+  const std::vector<std::string> ev_links = All(ev[0], R"re(href=#([^ >]+))re");
   EXPECT_EQ(All(ev[0], R"re(>([^<]*)</a>)re"), (std::vector<std::string>{"1", "2", "2", "3"}));
   EXPECT_EQ(std::set<std::string>(ev_links.begin(), ev_links.end()).size(), 4u) << "each on its own word";
   for (const std::string& link : ev_links) EXPECT_TRUE(word_of[link] == "ev" || word_of[link] == "Ev") << word_of[link];
   EXPECT_EQ(word_of.size(), 13u) << "every record's word is marked";
 
   // The invalid word with its reference, linked the same way.
-  const std::vector<std::string> invalid = All(m.page, R"re(<p>a\.b-c <a href="#([^"]+)"[^>]*>002</a></p>)re");
+  const std::vector<std::string> invalid = All(m.page, R"re(<p>a\.b-c <a href=#([^ >]+)[^>]*>002</a></p>)re");
   ASSERT_EQ(invalid.size(), 1u);
   EXPECT_EQ(word_of[invalid[0]], "a.b-c");
 

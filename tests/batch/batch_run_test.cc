@@ -251,8 +251,8 @@ TEST(BatchRunHeavy, TheHtmlOfAFullListComesInPagesOfAtMostAbout5MB) {
     EXPECT_TRUE(reached.count(name)) << name << " is not linked from the first page";
     if (name[0] != 'm') continue;
     long long lo = -1, hi = -1;
-    for (size_t at = page.find("<i id=\"w"); at != std::string::npos; at = page.find("<i id=\"w", at + 1)) {
-      const long long ordinal = std::stoll(page.substr(at + 8, page.find('"', at + 8) - at - 8), nullptr, 36);
+    for (size_t at = page.find("<i id=w"); at != std::string::npos; at = page.find("<i id=w", at + 1)) {
+      const long long ordinal = std::stoll(page.substr(at + 7, page.find('>', at + 7) - at - 7), nullptr, 36);
       if (lo < 0) lo = ordinal;
       EXPECT_EQ(ordinal, hi < 0 ? lo : hi + 1) << name << ": the words follow each other";
       hi = ordinal;
@@ -263,10 +263,10 @@ TEST(BatchRunHeavy, TheHtmlOfAFullListComesInPagesOfAtMostAbout5MB) {
   for (const std::string& name : pages) {
     if (name[0] != 'd') continue;
     const std::string page = ReadFile(folder + "/" + name);
-    for (size_t at = page.find("<a href=\"m"); at != std::string::npos; at = page.find("<a href=\"m", at + 1)) {
+    for (size_t at = page.find("<a href=m"); at != std::string::npos; at = page.find("<a href=m", at + 1)) {
       const size_t hash = page.find('#', at);
-      const std::string target = page.substr(at + 9, hash - at - 9);
-      const long long ordinal = std::stoll(page.substr(hash + 2, page.find('"', hash) - hash - 2), nullptr, 36);
+      const std::string target = page.substr(at + 8, hash - at - 8);
+      const long long ordinal = std::stoll(page.substr(hash + 2, page.find('>', hash) - hash - 2), nullptr, 36);
       ASSERT_TRUE(words_on.count(target)) << target;
       ASSERT_GE(ordinal, words_on[target].first) << target;
       ASSERT_LE(ordinal, words_on[target].second) << target;
