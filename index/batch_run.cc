@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "console/cp1254.h"
 #include "console/headless_console.h"
@@ -115,6 +116,13 @@ int RunBatch(const Edition& edition, const Options& options) {
     ProgressLine& line;
     std::string prefix;
   } sort_shown{progress, program + ": 2/3: Siralaniyor... "};
+  // The HTML pages read the text again (the same file: it stays open) for
+  // their view of it, while the list is sorted: neither touches what the
+  // other uses. Then they look on while the writing stage files the index.
+  std::unique_ptr<IndexListener> html;
+  std::thread text_view;
+  if (options.html)
+    text_view = std::thread([&] { html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8}); });
   SortRecords(
       run.B, 1, run.N,
       [](void* ctx, int percent) {
@@ -122,14 +130,8 @@ int RunBatch(const Edition& edition, const Options& options) {
         shown->line.Show(shown->prefix + std::to_string(percent) + "%");
       },
       &sort_shown);
-  // The HTML pages read the text again (the same file: it stays open) and
-  // look on while the writing stage files the index.
-  std::unique_ptr<IndexListener> html;
-  if (options.html) {
-    progress.Show(program + ": HTML", true);
-    html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8});
-    run.listener = html.get();
-  }
+  if (text_view.joinable()) text_view.join();
+  run.listener = html.get();
   edition.write(con, run);
   AfterWriting(run);
   ::close(fd);
