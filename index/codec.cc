@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "index/checks.h"
+
 namespace kelimora {
 
 constexpr CodecTable kCurrentTable{std::array<CodecTable::Row, 12>{{
@@ -19,28 +21,6 @@ constexpr CodecTable kCurrentTable{std::array<CodecTable::Row, 12>{{
     {252, "uzzzz"},  // ü
 }}};
 
-namespace {
-
-// The substitution one row at a time, exactly as the rows are ordered;
-// needed only when the key would pass 255 bytes and the cut makes the
-// order of rows matter.
-void EncodeRowByRow(Str& JOK, const CodecTable& t) {
-  char buf[255 + CodecTable::kMaxRows * 8];
-  for (int row = 0; row < t.rows(); ++row) {
-    for (;;) {
-      const void* hit = std::memchr(JOK.s, t.letter(row), JOK.len);
-      if (hit == nullptr) break;
-      size_t f = size_t(static_cast<const char*>(hit) - JOK.s);
-      std::memcpy(buf, JOK.s, f);
-      std::memcpy(buf + f, t.substitute(row).data(), t.width());
-      std::memcpy(buf + f + t.width(), JOK.s + f + 1, JOK.len - f - 1);
-      JOK.assign({buf, JOK.len + size_t(t.width()) - 1});
-    }
-  }
-}
-
-}  // namespace
-
 void AYAR1(Str& JOK, const CodecTable& t) {
   while (JOK.len > 0 && JOK.s[JOK.len - 1] == '.') --JOK.len;
 
@@ -48,13 +28,18 @@ void AYAR1(Str& JOK, const CodecTable& t) {
   for (int i = 0; i < JOK.len; ++i) letters += t.RowOf(uint8_t(JOK.s[i])) >= 0;
   if (letters == 0) return;
   int grown = JOK.len + letters * (t.width() - 1);
+  // Substitutes never overlap and hold no table letter, so replacing all
+  // letters in one pass gives what replacing them row by row gives; and
+  // cutting commutes with substituting (a substitute brings no letter that
+  // a later row could replace), so a key that passes 255 bytes is the
+  // first 255 bytes of the whole key, whatever the order of the rows.
   if (grown > Str::kCapacity) {
-    EncodeRowByRow(JOK, t);
+    char key[kLongestKey];
+    const int n = EncodePrefix(JOK.view(), key, Str::kCapacity, t);
+    JOK.assign({key, size_t(n)});
     return;
   }
-  // Substitutes never overlap and hold no table letter, so replacing all
-  // letters in one pass gives what replacing them row by row gives. The
-  // pass runs from the end, so the key is built in place.
+  // The pass runs from the end, so the key is built in place.
   int w = grown;
   for (int r = JOK.len - 1; r >= 0; --r) {
     int row = t.RowOf(uint8_t(JOK.s[r]));
@@ -75,9 +60,11 @@ int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable&
     return n;
   }
   // Every byte puts down 8 bytes and keeps 1 or a substitute's width of
-  // them, without a branch; the key (at most 255 bytes) is built in a
-  // buffer with room for the overhang.
-  char key[Str::kCapacity + 8];
+  // them, without a branch; the whole key is built in a buffer with room
+  // for the longest one and the overhang, then its first `limit` bytes
+  // are kept.
+  KELIMORA_ASSERT(token.size() <= size_t(Str::kCapacity) && t.width() <= 8);
+  char key[kLongestKey];
   int n = 0;
   for (char c : token) {
     std::memcpy(key + n, t.Expansion(uint8_t(c)), 8);

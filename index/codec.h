@@ -104,11 +104,14 @@ extern const CodecTable kCurrentTable;
 // 255 bytes keeps its first 255.
 void AYAR1(Str& JOK, const CodecTable& table = kCurrentTable);
 
-// The first `limit` bytes of the sort key of a token that has no trailing
-// dots and whose key stays within 255 bytes (where AYAR1 cuts nothing, so
-// one pass from the left gives what it gives); returns how many.
-// `plain` says the token holds no table letter.
+// The first `limit` (at most 255) bytes of the sort key of a token of at
+// most 255 bytes that has no trailing dots: what AYAR1 gives, cut to
+// `limit`; returns how many. `plain` says the token holds no table letter.
 int EncodePrefix(std::string_view token, char* out, int limit, const CodecTable& table, bool plain = false);
+
+// Room for the whole key of a 255-byte token (every byte a substitute of
+// up to 8 bytes), and for the 8-byte steps that build it.
+inline constexpr int kLongestKey = 255 * 8 + 8;
 
 // Sort key (or a whole record) back to text, in place: every substitute
 // becomes its letter. The text never gets longer, so this works on a list

@@ -138,16 +138,10 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
 // Writes the sort key of a token (AYAR1 with the given table) into out,
 // at most limit bytes of it; returns how many. Trailing dots must already
 // be gone from the token.
+// A key past 255 bytes is cut there; as cutting commutes with
+// substituting, that is the whole key's first bytes (EncodePrefix).
 inline int EncodeToken(const Token& t, char* out, int limit, const CodecTable& codec) {
-  if (t.len + t.grown <= Str::kCapacity) return EncodePrefix(t.view(), out, limit, codec, t.grown == 0);
-  // Past 255 bytes the key is cut, and the order of the table rows decides
-  // which substitutes survive the cut.
-  Str key;
-  key.assign(t.view());
-  AYAR1(key, codec);
-  int n = key.len < limit ? key.len : limit;
-  std::memcpy(out, key.s, size_t(n));
-  return n;
+  return EncodePrefix(t.view(), out, limit < Str::kCapacity ? limit : Str::kCapacity, codec, t.grown == 0);
 }
 
 }  // namespace kelimora
