@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -104,6 +105,14 @@ int RunBatch(const Edition& edition, const Options& options) {
   {
     auto reader = std::make_unique<TextReader>(fd, run.decoder.get());
     edition.read(con, run, *reader, size);
+    // A text that could not be read to its end would give an index of
+    // part of it: nothing is written.
+    if (reader->error() != 0) {
+      ::close(fd);
+      progress.Clear();
+      return fail(shown_name, std::string("cannot be read: ") + std::strerror(reader->error()) + "; nothing written",
+                  kExitNoInput);
+    }
   }
   if (run.N == 0) {
     ::close(fd);
@@ -137,9 +146,11 @@ int RunBatch(const Edition& edition, const Options& options) {
   ::close(fd);
   progress.Clear();
 
+  bool reported = true;
   if (!options.quiet) {
     for (const std::string& line : StatisticsLines(edition, run)) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    reported = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!reported) fail("standard output", std::strerror(errno), kExitNotWritten);
   }
   if (run.cut) {
     std::fprintf(stderr, "%s\n",
@@ -151,7 +162,7 @@ int RunBatch(const Edition& edition, const Options& options) {
   if (std::string characters = CharacterSummary(run); !characters.empty())
     std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, characters).c_str());
   for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!run.failed_files.empty()) return kExitNotWritten;
+  if (!run.failed_files.empty() || !reported) return kExitNotWritten;
   if (run.cut) return kExitCut;
   return kExitComplete;
 }

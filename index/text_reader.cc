@@ -16,6 +16,7 @@ bool TextReader::RefillDecoded() {
       file_end_ += n;
       m = decoder_->Decode(raw_.get(), size_t(n), buf_);
     } else {
+      if (n < 0) error_ = errno;
       fd_ = -1;
       finished_ = true;
       m = decoder_->Finish(buf_);

@@ -50,6 +50,7 @@ class TextReader {
       ssize_t n = ::read(fd_, buf_, kBufferBytes);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
+        if (n < 0) error_ = errno;
         fd_ = -1;
         return false;
       }
@@ -73,11 +74,15 @@ class TextReader {
   }
 
   bool decoding() const { return decoder_ != nullptr; }
+  // The system's error number of a read that failed (and so ended the
+  // text early), 0 when none did.
+  int error() const { return error_; }
 
  private:
   bool RefillDecoded();
 
   int fd_;
+  int error_ = 0;
   Utf8Decoder* decoder_;
   std::unique_ptr<unsigned char[]> raw_;  // file bytes, when decoding
   size_t chunk_ = 0;
