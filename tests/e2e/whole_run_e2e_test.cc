@@ -79,6 +79,31 @@ TEST(WholeRun, EarlierEditionWritesItsFrequencyList) {
   EXPECT_EQ(run.ReadFile("MBS.txt"), "");
 }
 
+// A UTF-8 text in a real terminal: the information screen says so on its
+// free row, the final screen names what was folded and dropped in white
+// (a notice, not the red of a failure), and the index is in UTF-8.
+TEST(WholeRun, AUtf8TextIsNamedAndItsCharactersCounted) {
+  TmuxRun run(KELIMORA_BIN);
+  WriteFile(run.folder() + "/metin.txt", "001 \xE1\xB8\xA5" "ad\xC4\xAB" "s \xCE\xB1 ba\xC5\x9F\r\n");  // ḥadīs α baş
+  ASSERT_TRUE(run.WaitForText(25, 11, "Giris dosyasi: ", kBannerMs + kRunMs)) << run.Capture().Dump();
+  run.Type("metin");
+  run.Press("Enter");
+  ASSERT_TRUE(run.WaitForText(10, 11, "Her madde basindan sonra", kRunMs)) << run.Capture().Dump();
+  run.Type("h");
+  ASSERT_TRUE(run.WaitForText(25, 21, "Cikmak icin herhangi bir tusa basiniz.", kRunMs)) << run.Capture().Dump();
+  ScreenShot s = run.Capture();
+  EXPECT_EQ(s.Text(25, 13, 14), "Kodlama: UTF-8");
+  EXPECT_EQ(s.Text(25, 17, 12), "Islem bitti.");
+  EXPECT_EQ(s.Text(25, 18, 34), "Karakter: 2 donusturuldu, 1 atildi");
+  EXPECT_EQ(s.at(25, 18).fg, 97) << "white";
+  EXPECT_EQ(s.at(25, 18).bg, kCyanBg);
+  ExpectBlueOnCyan(s, 25, 21, 38);
+  run.Press("x");
+  EXPECT_EQ(run.WaitForExit(), 0);
+  EXPECT_NE(run.ReadFile("metinDizin.txt").find("\r\nba\xC5\x9F\r\n\tb. 1\r\n"), std::string::npos);
+  EXPECT_NE(run.ReadFile("metinKarakter.txt").find("\tU+1E25\th\t1\r\n"), std::string::npos);
+}
+
 // An interactive run whose standard output is a file, with the keys from
 // a file: no escape sequence reaches the file, only the last screen's
 // text; the files are written as in a terminal.
