@@ -10,28 +10,12 @@
 #include <cstring>
 #include <memory>
 
+#include "index/utf8_bytes.h"
+
 namespace kelimora {
 namespace {
 
-constexpr unsigned char kBom[3] = {0xEF, 0xBB, 0xBF};
-constexpr unsigned char kEndOfText = 26;
-
-int SequenceLength(unsigned char lead) {
-  if (lead < 0xC2) return 0;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  if (lead < 0xF5) return 4;
-  return 0;
-}
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// The bytes of w above 127 or equal to 26, as their top bits; exact up to
-// the first such byte, which is all that is asked of it.
-inline uint64_t StopBytes(uint64_t w) {
-  const uint64_t x = w ^ 0x1A1A1A1A1A1A1A1Aull;  // a zero byte where w has 26
-  return (w | ((x - 0x0101010101010101ull) & ~x)) & 0x8080808080808080ull;
-}
+using namespace utf8_bytes;
 
 // Whether the n bytes at p (their count fits the lead byte) are one
 // well-formed sequence. Every lead byte C2-DF with a continuation byte is;

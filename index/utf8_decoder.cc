@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "console/cp1254.h"
+#include "index/utf8_bytes.h"
 
 namespace kelimora {
 namespace {
+
+using namespace utf8_bytes;
 
 // What a character becomes, as worked out for its block: the byte in bits
 // 0-7 and these flags.
@@ -45,27 +48,7 @@ bool IsLetter(char32_t c) {
   return k >= UTF8PROC_CATEGORY_LU && k <= UTF8PROC_CATEGORY_LO;
 }
 
-// The length of a UTF-8 sequence from its lead byte; 0 for a byte no
-// well-formed sequence starts with.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0xC2) return 0;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  if (lead < 0xF5) return 4;
-  return 0;
-}
-
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-constexpr unsigned char kEndOfText = 26;
 constexpr char32_t kNone = 0xFFFFFFFF;
-
-// The bytes of w above 127 or equal to 26, as their top bits; exact up to
-// the first such byte, which is all that is asked of it.
-inline uint64_t StopBytes(uint64_t w) {
-  const uint64_t x = w ^ 0x1A1A1A1A1A1A1A1Aull;  // a zero byte where w has 26
-  return (w | ((x - 0x0101010101010101ull) & ~x)) & 0x8080808080808080ull;
-}
 
 }  // namespace
 
