@@ -5,12 +5,77 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "index/files.h"
 #include "index/html_page.h"
 #include "index/output_file.h"
 
 namespace kelimora {
+
+// Writes the pages one after another on a thread of its own, so that
+// putting a page on disk goes on while the next one is made. At most one
+// page waits while another is written, which bounds the memory to about
+// three pages.
+class HtmlPages::Writer {
+ public:
+  Writer() : thread_([this] { Run(); }) {}
+  ~Writer() { Stop(); }
+
+  struct Page {
+    std::string name;  // output name (Windows-1254)
+    std::string head, body, tail;
+  };
+
+  void Submit(Page page) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] { return !waiting_; });
+    next_ = std::move(page);
+    waiting_ = true;
+    ready_.notify_one();
+  }
+
+  // Waits for every page submitted; returns the failures.
+  std::vector<std::pair<std::string, int>> Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      ready_.notify_one();
+    }
+    if (thread_.joinable()) thread_.join();
+    return failures_;
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      Page page;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) return;
+        page = std::move(next_);
+        waiting_ = false;
+        room_.notify_one();
+      }
+      OutputFile f;
+      f.Open(page.name, OutputFile::Bytes::kAsIs);
+      f.Put(page.head);
+      f.Put(page.body);
+      f.Put(page.tail);
+      if (!f.Commit()) failures_.push_back({f.name(), f.error()});
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  Page next_;
+  bool waiting_ = false, stopping_ = false;
+  std::vector<std::pair<std::string, int>> failures_;  // the thread's own until it is joined
+  std::thread thread_;
+};
 
 HtmlPages::HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
                      std::string main_class)
@@ -19,6 +84,8 @@ HtmlPages::HtmlPages(std::string folder, std::string prefix, std::string title, 
       title_(std::move(title)),
       first_page_(std::move(first_page)),
       main_class_(std::move(main_class)) {}
+
+HtmlPages::~HtmlPages() = default;
 
 int HtmlPages::Break() {
   if (page_.size() >= html::kPageBytes) {
@@ -30,6 +97,10 @@ int HtmlPages::Break() {
 
 bool HtmlPages::Finish() {
   Write(true);
+  if (writer_ != nullptr) {
+    for (const auto& failure : writer_->Stop()) failures_.push_back(failure);
+    writer_.reset();
+  }
   return failures_.empty();
 }
 
@@ -42,23 +113,26 @@ void HtmlPages::Write(bool last) {
       page_.clear();
       return;
     }
+    writer_ = std::make_unique<Writer>();
+  }
+  if (writer_ == nullptr) {  // no folder: nothing more is written
+    page_.clear();
+    return;
   }
   std::string nav = "<nav class=\"pg\"><a href=\"" + first_page_ + "\">Dizin</a>";
   if (pages_ > 1) nav += "<a href=\"" + Name(pages_ - 1) + "\">&larr; " + std::to_string(pages_ - 1) + "</a>";
   nav += "<span>" + std::to_string(pages_) + "</span>";
   if (!last) nav += "<a href=\"" + Name(pages_ + 1) + "\">" + std::to_string(pages_ + 1) + " &rarr;</a>";
   nav += "</nav>\n";
-  OutputFile f;
-  f.Open(folder_ + "/" + Name(pages_), OutputFile::Bytes::kAsIs);
-  f.Put(html::PageHead(title_ + " \xE2\x80\x94 " + std::to_string(pages_)));
-  f.Put(nav);
-  f.Put("<main class=\"" + main_class_ + "\">\n");
-  f.Put(page_);
-  f.Put("</main>\n");
-  f.Put(nav);
-  f.Put(html::kPageTail);
-  if (!f.Commit()) failures_.push_back({f.name(), f.error()});
+  Writer::Page page;
+  page.name = folder_ + "/" + Name(pages_);
+  page.head = html::PageHead(title_ + " \xE2\x80\x94 " + std::to_string(pages_)) + nav + "<main class=\"" +
+              main_class_ + "\">\n";
+  page.body = std::move(page_);
+  page.tail = "</main>\n" + nav + std::string(html::kPageTail);
+  writer_->Submit(std::move(page));
   page_.clear();
+  page_.reserve(html::kPageBytes + (1u << 20));
 }
 
 }  // namespace kelimora

@@ -2,10 +2,11 @@
 // about html::kPageBytes, with links to the first page and to the page
 // before and after it. Content is added in pieces; a new page begins
 // where the caller allows it, once the page in the making is full. A page
-// is written once the next one begins (so it knows there is a next) or at
-// the end.
+// is handed to a writing thread once the next one begins (so it knows
+// there is a next) or at the end.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class HtmlPages {
   // first_page: the link from a page to the first page.
   HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
             std::string main_class);
+  ~HtmlPages();
 
   // The page in the making, to add to.
   std::string& page() { return page_; }
@@ -34,8 +36,10 @@ class HtmlPages {
   const std::vector<std::pair<std::string, int>>& failures() const { return failures_; }
 
  private:
+  class Writer;
   void Write(bool last);
 
+  std::unique_ptr<Writer> writer_;  // from the first page on
   std::string folder_, prefix_, title_, first_page_, main_class_;
   std::string page_;
   int pages_ = 1;

@@ -17,17 +17,22 @@ namespace kelimora {
 namespace {
 
 // Temporary files in the making, for RemoveTemporaryFiles. Fixed storage,
-// so a signal handler can walk it without locks or allocation.
-constexpr int kTempSlots = 8;
+// so a signal handler can walk it without locks or allocation. Files are
+// made by more than one thread (the HTML pages are written beside the
+// index), so a slot is claimed with a compare-and-swap, filled, and only
+// then marked ready for the handler.
+constexpr int kTempSlots = 16;
+enum : int { kFree, kClaimed, kReady };
 char g_temp_paths[kTempSlots][4096];
-std::atomic<bool> g_temp_used[kTempSlots];
+std::atomic<int> g_temp_state[kTempSlots];
 
 int Register(const std::string& path) {
   if (path.size() >= sizeof(g_temp_paths[0])) return -1;
   for (int i = 0; i < kTempSlots; ++i) {
-    if (!g_temp_used[i].load()) {
+    int free = kFree;
+    if (g_temp_state[i].compare_exchange_strong(free, kClaimed)) {
       std::memcpy(g_temp_paths[i], path.c_str(), path.size() + 1);
-      g_temp_used[i].store(true);
+      g_temp_state[i].store(kReady);
       return i;
     }
   }
@@ -36,7 +41,7 @@ int Register(const std::string& path) {
 
 void Unregister(const std::string& path) {
   for (int i = 0; i < kTempSlots; ++i)
-    if (g_temp_used[i].load() && path == g_temp_paths[i]) g_temp_used[i].store(false);
+    if (g_temp_state[i].load() == kReady && path == g_temp_paths[i]) g_temp_state[i].store(kFree);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -79,7 +84,7 @@ void OutputFile::WriteTextAsUtf8(bool on) { g_text_as_utf8 = on; }
 
 void RemoveTemporaryFiles() {
   for (int i = 0; i < kTempSlots; ++i)
-    if (g_temp_used[i].load()) ::unlink(g_temp_paths[i]);
+    if (g_temp_state[i].load() == kReady) ::unlink(g_temp_paths[i]);
 }
 
 OutputFile::~OutputFile() { Abandon(); }
