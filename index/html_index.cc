@@ -49,33 +49,38 @@ class HtmlIndex : public IndexListener {
     if (!text_.Build(view)) {
       run.FileFailed(text_.failed().empty() ? first_name_ : text_.failed(), text_.failed_error());
     }
-    if (split_) index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i");
+    if (split_)
+      index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i", "<dl>\n",
+                                                 "</dl>\n");
   }
 
-  // An entry goes straight onto its page: the head word, its sub-entry
-  // lines as they come, and its count at the end (the style sheet shows it
-  // beside the head word). A page breaks between entries once full, or in
-  // the middle of an entry too big for one page, which goes on on the next
-  // page under its head word again.
+  // The index is a definition list: a head word is a term (<dt>), each of
+  // its sub-entry lines a description (<dd>); their end tags may be left
+  // out, which keeps the pages small. An entry goes straight onto its page
+  // and its count is put in after the head word once the entry has ended.
+  // A page breaks between entries once full, or in the middle of an entry
+  // too big for one page, which goes on on the next page under its head
+  // word again (its count then stands at its end).
   void HeadEntry(std::string_view head) override {
     if (split_) index_pages_->Break();
     std::string& out = Page();
     head_.clear();
     html::AppendCp1254(head_, head);
     letter_ = kLetterOf[uint8_t(head[0])];
-    out += "<div class=e";
+    out += "<dt";
     if (letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
       letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
       out += " id=h";
       out += std::to_string(letter_);
     }
-    out += "><b>";
+    out += '>';
     out += head_;
-    out += "</b>\n";
+    count_at_ = out.size();
+    out += '\n';
+    sub_started_ = false;
   }
 
   void SubEntry(char initial, std::string_view mark, std::string_view suffix) override {
-    CloseSub();
     sub_label_.clear();
     html::AppendCp1254(sub_label_, std::string_view(&initial, 1));
     sub_label_ += '.';
@@ -93,14 +98,15 @@ class HtmlIndex : public IndexListener {
   }
 
   void HeadEntryEnd(long long count) override {
-    CloseSub();
     std::string& out = Page();
-    if (run_.SAYIM == 1) {
-      out += "<span class=n>[=";
-      out += std::to_string(count);
-      out += "]</span>";
+    out += '\n';
+    if (run_.SAYIM != 1) return;
+    std::string shown = " <i>[=" + std::to_string(count) + "]</i>";
+    if (count_at_ == std::string::npos) {
+      out += "<dd>" + shown.substr(1) + "\n";  // the entry began on an earlier page
+    } else {
+      out.insert(count_at_, shown);
     }
-    out += "</div>\n";
   }
 
   void Invalid(std::string_view word, std::string_view reference, int32_t slot) override {
@@ -138,9 +144,9 @@ class HtmlIndex : public IndexListener {
         page += "<a href=\"" + folder_link_ + index_pages_->Name(p) + "\">" + std::to_string(p) + "</a>";
       page += "</nav>\n";
     } else {
-      page += "<main class=\"i\">\n";
+      page += "<main class=\"i\"><dl>\n";
       page += main_;
-      page += "</main>\n";
+      page += "</dl></main>\n";
     }
     if (!invalid_.empty()) {
       page += "<section class=\"g\">\n<h2>Ge\xC3\xA7" "ersiz kelimeler</h2>\n";
@@ -177,27 +183,25 @@ class HtmlIndex : public IndexListener {
 
   void OpenSub() {
     std::string& out = Page();
-    out += "<div class=s><span>";
+    if (sub_started_) out += '\n';  // the sub-entry line before ends
+    out += "<dd>";
     out += sub_label_;
-    out += "</span> ";
-    sub_open_ = true;
+    out += ' ';
     first_reference_ = true;
-  }
-  void CloseSub() {
-    if (sub_open_) Page() += "</div>\n";
-    sub_open_ = false;
+    sub_started_ = true;
   }
 
   // The entry and its sub-entry line end here and go on at the top of the
   // next page.
   void ContinueOnNextPage() {
-    CloseSub();
-    Page() += "</div>\n";
+    Page() += '\n';
     index_pages_->Break();
     std::string& out = Page();
-    out += "<div class=e><b>";
+    out += "<dt>";
     out += head_;
-    out += "</b> <span class=c>(devam)</span>\n";
+    out += " <i>(devam)</i>\n";
+    count_at_ = std::string::npos;
+    sub_started_ = false;
     OpenSub();
   }
 
@@ -242,7 +246,8 @@ class HtmlIndex : public IndexListener {
   std::string main_;     // the one page's index
   std::string invalid_;  // the invalid words' lines
   std::string head_, sub_label_;  // as HTML
-  bool sub_open_ = false, first_reference_ = true;
+  bool first_reference_ = true, sub_started_ = false;
+  size_t count_at_ = std::string::npos;  // where the count goes on the page
   int letter_ = 0;
   std::array<int, 64> letter_page_{};  // the page of each letter's first head word; 0: none
 };

@@ -157,18 +157,17 @@ std::string PageHead(std::string_view title) {
       "nav.abc{margin:.8em 0;font-size:1.15em}nav.abc a,nav.abc span{margin-right:.35em}"
       "nav.abc span{color:#aaa}\n"
       "nav.pg{margin:.6em 0;color:#555}nav.pg a{margin-right:1em}\n"
-      // A head entry: the head word and, placed beside it, its count (which
-      // comes last in the page), then its sub-entry lines.
-      ".e{display:grid;grid-template-columns:auto 1fr;column-gap:.6em;align-items:baseline;margin:.35em 0}"
-      ".e>b{font-size:1.05em}.e>.n{grid-row:1;grid-column:2;color:#666}.e>.c{color:#666}\n"
-      ".s{grid-column:1/-1;margin-left:2.2em;text-indent:-1.2em}.s>span{color:#444}\n"
+      // The index: head words in bold with their counts beside them, and
+      // under each its sub-entry lines, the reference lists hanging.
+      "dl{margin:0}dt{font-weight:bold;margin-top:.35em}dt i{font-weight:normal;font-style:normal;color:#666}\n"
+      "dd{margin:0 0 0 2.2em;text-indent:-1.2em}\n"
       ".t p{margin:0;white-space:pre-wrap;padding-left:.2em}.t i{font-style:normal}\n"
       ".t b{font-weight:normal;color:#777}\n"
       ".t i:target{background:#ffd84d;outline:2px solid #e0a800}\n"
       ".t p:target,.t p:has(i:target){background:#fff5c2}\n"
       "table.fl{border-collapse:collapse}table.fl td{padding:0 1em 0 0}table.fl td+td{text-align:right}\n"
       "@media print{nav,.t,.pg{display:none}main{column-count:2;column-gap:2.5em}"
-      ".e{break-inside:avoid}a{color:inherit;text-decoration:none}body{max-width:none}}\n"
+      "dt{break-after:avoid}a{color:inherit;text-decoration:none}body{max-width:none}}\n"
       "</style>\n</head>\n<body>\n";
   return head;
 }

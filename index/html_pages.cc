@@ -78,12 +78,14 @@ class HtmlPages::Writer {
 };
 
 HtmlPages::HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-                     std::string main_class)
+                     std::string main_class, std::string open, std::string close)
     : folder_(std::move(folder)),
       prefix_(std::move(prefix)),
       title_(std::move(title)),
       first_page_(std::move(first_page)),
-      main_class_(std::move(main_class)) {}
+      main_class_(std::move(main_class)),
+      open_(std::move(open)),
+      close_(std::move(close)) {}
 
 HtmlPages::~HtmlPages() = default;
 
@@ -127,9 +129,9 @@ void HtmlPages::Write(bool last) {
   Writer::Page page;
   page.name = folder_ + "/" + Name(pages_);
   page.head = html::PageHead(title_ + " \xE2\x80\x94 " + std::to_string(pages_)) + nav + "<main class=\"" +
-              main_class_ + "\">\n";
+              main_class_ + "\">\n" + open_;
   page.body = std::move(page_);
-  page.tail = "</main>\n" + nav + std::string(html::kPageTail);
+  page.tail = close_ + "</main>\n" + nav + std::string(html::kPageTail);
   writer_->Submit(std::move(page));
   page_.clear();
   page_.reserve(html::kPageBytes + (1u << 20));

@@ -16,9 +16,10 @@ class HtmlPages {
  public:
   // folder: Windows-1254 name of the folder (an output name, as typed);
   // prefix: the pages' names, prefix + number + ".html"; title: UTF-8;
-  // first_page: the link from a page to the first page.
+  // first_page: the link from a page to the first page; each page's
+  // content stands between `open` and `close` in its <main>.
   HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-            std::string main_class);
+            std::string main_class, std::string open = "", std::string close = "");
   ~HtmlPages();
 
   // The page in the making, to add to.
@@ -40,7 +41,7 @@ class HtmlPages {
   void Write(bool last);
 
   std::unique_ptr<Writer> writer_;  // from the first page on
-  std::string folder_, prefix_, title_, first_page_, main_class_;
+  std::string folder_, prefix_, title_, first_page_, main_class_, open_, close_;
   std::string page_;
   int pages_ = 1;
   std::vector<std::pair<std::string, int>> failures_;

@@ -65,7 +65,7 @@ TEST(Browser, TheIndexShowsItsHeadWordsAndAReferenceOpensItsWord) {
 
   const std::string index = DumpDom(dir / "metinDizin/d1.html", profile);
   std::smatch head;
-  ASSERT_TRUE(std::regex_search(index, head, std::regex("<div class=\"e\" id=\"h1\"><b>(a\xC5\x9f" "e[a-z])</b>")))
+  ASSERT_TRUE(std::regex_search(index, head, std::regex("<dt id=\"h1\">(a\xC5\x9f" "e[a-z]) <i>")))
       << index.substr(0, 3000);
   // The first reference of the first head word, and the word it opens.
   std::smatch link;
