@@ -64,13 +64,15 @@ class RecordView {
   std::string_view tail() const {
     return e_->is_long() ? std::string_view(tail_, size_t(e_->len - SortEntry::kInline)) : std::string_view();
   }
-  void CopyTo(RecordBuffer& out) const {
-    // The entry's 27 bytes are copied whole: the buffer has room, and
-    // only the first len of them count.
-    std::memcpy(out.s, e_->s, SortEntry::kInline);
-    if (e_->is_long()) std::memcpy(out.s + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
-    out.len = e_->len;
+  // Copies the record's bytes to out, which has room for
+  // kRecordCapacity, and returns how many they are. The entry's 27 bytes
+  // are copied whole; only the first size() of those written count.
+  int CopyBytes(char* out) const {
+    std::memcpy(out, e_->s, SortEntry::kInline);
+    if (e_->is_long()) std::memcpy(out + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
+    return e_->len;
   }
+  void CopyTo(RecordBuffer& out) const { out.len = uint8_t(CopyBytes(out.s)); }
   std::string str() const {
     std::string r(head());
     r += tail();

@@ -24,18 +24,6 @@ static_assert(sizeof(Item) == 12);
 
 constexpr int kStep = 7;  // record bytes a key holds
 
-// A record's bytes, contiguous: its entry's 27 then its tail.
-struct Bytes {
-  alignas(32) char s[SortEntry::kInline + 128];
-  int len;
-
-  void Load(const EntryList& list, const SortEntry& e) {
-    std::memcpy(s, e.s, SortEntry::kInline);
-    len = e.len;
-    std::memcpy(s + SortEntry::kInline, list.Tail(e), 96);  // the arena has room past a tail
-  }
-};
-
 class Ranker {
  public:
   Ranker(const EntryList& list, Item* items, uint8_t* starts) : list_(list), items_(items), starts_(starts) {}
@@ -47,10 +35,13 @@ class Ranker {
     for (;;) {
       if (e - b < 2) return;
       depth = CommonPrefix(b, e, depth);
-      for (size_t k = b; k < e; ++k) SetKey(items_[k], depth);
-      std::sort(items_ + b, items_ + e, [](const Item& x, const Item& y) {
-        return x.KeyBelow(y) || (x.SameKey(y) && x.slot < y.slot);  // arena order within a run
-      });
+      bool in_order = true;
+      for (size_t k = b; k < e; ++k) {
+        Ahead(k, e, depth);
+        SetKey(items_[k], depth);
+        in_order = in_order && (k == b || !Below(items_[k], items_[k - 1]));
+      }
+      if (!in_order) SortByKey(b, e);
       // Runs of equal keys: each starts a run of records that may be
       // equal; those that go on are sorted by their next bytes. The
       // largest is handled here, the others recursively.
@@ -77,34 +68,92 @@ class Ranker {
   void Mark(size_t k) { starts_[k / 8] |= uint8_t(1u << (k % 8)); }
 
  private:
+  // Key order; within a run of equal keys, the order of the slots, which
+  // is that of the arena while the list is as stored: the next reading
+  // of the run's records goes forward through memory.
+  static bool Below(const Item& x, const Item& y) { return x.KeyBelow(y) || (x.SameKey(y) && x.slot < y.slot); }
+
+  // By the key's first byte into 256 runs in place, then each run.
+  void SortByKey(size_t b, size_t e) {
+    if (e - b < 4096) {
+      std::sort(items_ + b, items_ + e, Below);
+      return;
+    }
+    size_t count[256] = {}, next[256], end[256];
+    for (size_t k = b; k < e; ++k) ++count[items_[k].hi >> 24];
+    size_t at = b;
+    for (int v = 0; v < 256; ++v) {
+      next[v] = at;
+      at += count[v];
+      end[v] = at;
+    }
+    for (int v = 0; v < 256; ++v) {
+      while (next[v] < end[v]) {
+        Item it = items_[next[v]];
+        int w = int(it.hi >> 24);
+        while (w != v) {  // carry it to its run, taking what was there
+          std::swap(it, items_[next[w]++]);
+          w = int(it.hi >> 24);
+        }
+        items_[next[v]++] = it;
+      }
+    }
+    size_t from = b;
+    for (int v = 0; v < 256; from = end[v], ++v)
+      if (end[v] - from > 1) std::sort(items_ + from, items_ + end[v], Below);
+  }
+
   const SortEntry& Entry(const Item& it) const { return list_.entries()[it.slot]; }
+
+  // Once a run's records lie apart in memory, nearly every one is a cache
+  // miss: the processor is asked for them ahead, the entry 32 items ahead
+  // and, its entry having come by then, the bytes at the depth 16 ahead.
+  void Ahead(size_t k, size_t e, int depth) const {
+    if (k + 32 < e) __builtin_prefetch(&Entry(items_[k + 32]));
+    if (k + 16 < e) {
+      const SortEntry& r = Entry(items_[k + 16]);
+      __builtin_prefetch(depth < SortEntry::kInline ? list_.Tail(r) : list_.Tail(r) + (depth - SortEntry::kInline));
+    }
+  }
+
+  // The byte at `at` of a record (below its length).
+  char At(const SortEntry& e, int at) const {
+    return at < SortEntry::kInline ? e.s[at] : list_.Tail(e)[at - SortEntry::kInline];
+  }
 
   // The first place, from depth on, where some record of items[b, e)
   // differs from the first or ends.
   int CommonPrefix(size_t b, size_t e, int depth) {
-    Bytes first;
-    first.Load(list_, Entry(items_[b]));
+    const SortEntry& first = Entry(items_[b]);
+    const char* first_tail = first.is_long() ? list_.Tail(first) : nullptr;
     int common = first.len;
     for (size_t k = b + 1; k < e && common > depth; ++k) {
-      Bytes r;
-      r.Load(list_, Entry(items_[k]));
-      int n = std::min(common, r.len);
+      Ahead(k, e, depth);
+      const SortEntry& r = Entry(items_[k]);
+      const int n = std::min<int>(common, r.len);
       int at = depth;
-      while (at + 8 <= n && std::memcmp(first.s + at, r.s + at, 8) == 0) at += 8;
-      while (at < n && first.s[at] == r.s[at]) ++at;
+      while (at < n && at < SortEntry::kInline && first.s[at] == r.s[at]) ++at;
+      if (at >= SortEntry::kInline && at < n) {
+        const char* a = first_tail - SortEntry::kInline;
+        const char* t = list_.Tail(r) - SortEntry::kInline;
+        while (at + 8 <= n && std::memcmp(a + at, t + at, 8) == 0) at += 8;
+        while (at < n && a[at] == t[at]) ++at;
+      }
       common = at;
     }
     return common;
   }
 
-  void SetKey(Item& it, int depth) {
+  void SetKey(Item& it, int depth) const {
     const SortEntry& e = Entry(it);
-    Bytes r;
-    r.Load(list_, e);
     unsigned char k[8] = {};
-    const int left = r.len - depth;
+    const int left = e.len - depth;
     const int n = std::min(left, kStep);
-    if (n > 0) std::memcpy(k, r.s + depth, size_t(n));
+    if (depth >= SortEntry::kInline) {
+      if (n > 0) std::memcpy(k, list_.Tail(e) + (depth - SortEntry::kInline), size_t(n));
+    } else {
+      for (int i = 0; i < n; ++i) k[i] = uint8_t(At(e, depth + i));
+    }
     k[7] = uint8_t(std::min(left, 8));
     it.hi = uint32_t(k[0]) << 24 | uint32_t(k[1]) << 16 | uint32_t(k[2]) << 8 | k[3];
     it.lo = uint32_t(k[4]) << 24 | uint32_t(k[5]) << 16 | uint32_t(k[6]) << 8 | k[7];
@@ -132,13 +181,13 @@ void LongRanks::Free() {
 
 bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
   Free();
+  // Worth it when a good share of the long records met their first 27
+  // bytes again while they were stored.
+  if (!force && (list.long_records() < 2 || list.shared_heads() < list.long_records() / 8)) return false;
   SortEntry* E = list.entries();
   size_t n = 0;
   for (int32_t i = lo; i <= hi; ++i) n += E[i].is_long();
   if (n < 2) return false;
-  // Worth it when a good share of the long records met their first 27
-  // bytes again while they were stored.
-  if (!force && list.shared_heads() < list.long_records() / 8) return false;
   const size_t starts_bytes = (n + 7) / 8;
   const size_t need = n * sizeof(Item) + starts_bytes;
   const size_t budget = size_t(list.slots()) * 121 + (size_t(56) << 20);
@@ -166,6 +215,7 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
   places_ = static_cast<uint32_t*>(mem);
   uint32_t rank = 0;
   for (size_t u = 0; u < n; ++u) {
+    if (u + 16 < n) __builtin_prefetch(&E[items[u + 16].slot], 1);
     if (starts[u / 8] & (1u << (u % 8))) rank = uint32_t(u);
     SortEntry& e = E[items[u].slot];
     const uint32_t place = e.x;
@@ -182,6 +232,7 @@ void LongRanks::Restore(EntryList& list, int32_t lo, int32_t hi) {
   bool any = false;
   uint32_t k = 0;
   for (int32_t i = lo; i <= hi; ++i) {
+    if (i + 16 <= hi && E[i + 16].is_long()) __builtin_prefetch(&places_[E[i + 16].x]);
     SortEntry& e = E[i];
     if (!e.is_long()) continue;
     k = any && std::memcmp(&before, &e, sizeof e) == 0 ? k + 1 : 0;
