@@ -6,7 +6,7 @@
 // bytes lies wholly in its entry (most records are that short), and the
 // four bytes hold the ordinal at which it was stored. A longer record
 // keeps the rest of its bytes, its tail, in an arena, after a four-byte
-// header with its ordinal; the entry's four bytes say where. So a list of
+// header with its ordinal and length; the entry's four bytes say where. So a list of
 // 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a record, and
 // filling a list of short records touches the arena not at all.
 //
@@ -111,10 +111,7 @@ class EntryList {
   // i: before a sort, i itself; after one, where the record was stored.
   int32_t StoredAt(int32_t i) const {
     const SortEntry& e = entries_[i];
-    if (!e.is_long()) return int32_t(e.x);
-    uint32_t ordinal;
-    std::memcpy(&ordinal, arena_ + e.x, 4);
-    return int32_t(ordinal);
+    return e.is_long() ? int32_t(Header(e.x) & kOrdinalMask) : int32_t(e.x);
   }
 
   // Stores the first 120 bytes of v as record i. Records are stored in
@@ -136,7 +133,17 @@ class EntryList {
   SortEntry* entries() { return entries_; }  // [1..slots]
   const SortEntry* entries() const { return entries_; }
   // A long record's tail, where its entry says (not while it holds a rank).
-  const char* Tail(const SortEntry& e) const { return arena_ + e.x + kHeader; }
+  const char* Tail(const SortEntry& e) const { return TailAt(e.x); }
+  // A long record's tail and header by its place in the arena. The
+  // header holds its ordinal (kOrdinalMask) and its length (the top byte).
+  const char* TailAt(uint32_t place) const { return arena_ + place + kHeader; }
+  uint32_t Header(uint32_t place) const {
+    uint32_t h;
+    std::memcpy(&h, arena_ + place, kHeader);
+    return h;
+  }
+  void SetHeader(uint32_t place, uint32_t h) { std::memcpy(arena_ + place, &h, kHeader); }
+  static constexpr uint32_t kOrdinalMask = (1u << 24) - 1;
   // Long records stored since slot 1, and how many of them found the first
   // 27 bytes of their own among the long records stored shortly before:
   // a measure of how many share their beginnings.
@@ -146,7 +153,7 @@ class EntryList {
   size_t bytes_in_use(int32_t n) const { return size_t(n + 1) * sizeof(SortEntry) + next_; }
 
  private:
-  static constexpr int kHeader = 4;  // a tail's header: the ordinal
+  static constexpr int kHeader = 4;  // a tail's header: ordinal and length
   // What storing a long record may touch in the arena: the header and
   // the tail, written as a whole number of 32-byte blocks.
   static constexpr int kRecordRoom = kHeader + 96;

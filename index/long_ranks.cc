@@ -11,10 +11,13 @@ namespace {
 
 // One long record while ranking: the seven bytes of it from the current
 // depth on (zero past its end) and, last, how many bytes it has from that
-// depth on, 8 for 8 or more; and its slot.
+// depth on, 8 for 8 or more; and its place in the arena. While ranking,
+// the header there holds the record's slot instead of its ordinal (which
+// waits in the entry), so that nearly everything ranking reads of a
+// record lies in one place.
 struct Item {
   uint32_t hi, lo;
-  uint32_t slot;
+  uint32_t place;
 
   bool KeyBelow(const Item& o) const { return hi != o.hi ? hi < o.hi : lo < o.lo; }
   bool SameKey(const Item& o) const { return hi == o.hi && lo == o.lo; }
@@ -43,15 +46,19 @@ class Ranker {
       }
       if (!in_order) SortByKey(b, e);
       // Runs of equal keys: each starts a run of records that may be
-      // equal; those that go on are sorted by their next bytes. The
-      // largest is handled here, the others recursively.
-      size_t big_b = b, big_e = b;
+      // equal; those that go on are sorted by their next bytes. A short
+      // run is sorted at once by whole comparisons (its records asked for
+      // ahead across runs), the largest run here, the others recursively.
+      size_t big_b = b, big_e = b, asked = b;
       for (size_t r = b; r < e;) {
         size_t q = r + 1;
         while (q < e && items_[q].SameKey(items_[r])) ++q;
         Mark(r);
         if (q - r > 1 && !items_[r].Ended()) {
-          if (q - r > big_e - big_b) {
+          if (q - r <= kShortRun) {
+            for (; asked < e && asked < q + 8; ++asked) Ahead(asked, e, depth + kStep);
+            SortShortRun(r, q, depth + kStep);
+          } else if (q - r > big_e - big_b) {
             if (big_e - big_b > 1) Sort(big_b, big_e, depth + kStep);
             big_b = r, big_e = q;
           } else {
@@ -68,74 +75,117 @@ class Ranker {
   void Mark(size_t k) { starts_[k / 8] |= uint8_t(1u << (k % 8)); }
 
  private:
-  // Key order; within a run of equal keys, the order of the slots, which
-  // is that of the arena while the list is as stored: the next reading
-  // of the run's records goes forward through memory.
-  static bool Below(const Item& x, const Item& y) { return x.KeyBelow(y) || (x.SameKey(y) && x.slot < y.slot); }
+  // Key order; within a run of equal keys, the order of the arena: the
+  // next reading of the run's records goes forward through memory.
+  static bool Below(const Item& x, const Item& y) { return x.KeyBelow(y) || (x.SameKey(y) && x.place < y.place); }
 
-  // By the key's first byte into 256 runs in place, then each run.
-  void SortByKey(size_t b, size_t e) {
-    if (e - b < 4096) {
+  static constexpr size_t kShortRun = 16;
+
+  static unsigned KeyByte(const Item& it, int byte) {
+    return (byte < 4 ? it.hi >> (24 - 8 * byte) : it.lo >> (24 - 8 * (byte - 4))) & 0xFF;
+  }
+
+  // By the keys' bytes from `byte` on, most significant first: into 256
+  // runs in place by one byte, then each run by the next; small runs by
+  // comparisons.
+  void SortByKey(size_t b, size_t e, int byte = 0) {
+    if (e - b < 2048 || byte == 8) {
       std::sort(items_ + b, items_ + e, Below);
       return;
     }
     size_t count[256] = {}, next[256], end[256];
-    for (size_t k = b; k < e; ++k) ++count[items_[k].hi >> 24];
+    for (size_t k = b; k < e; ++k) ++count[KeyByte(items_[k], byte)];
     size_t at = b;
     for (int v = 0; v < 256; ++v) {
       next[v] = at;
       at += count[v];
       end[v] = at;
     }
-    for (int v = 0; v < 256; ++v) {
+    for (unsigned v = 0; v < 256; ++v) {
       while (next[v] < end[v]) {
         Item it = items_[next[v]];
-        int w = int(it.hi >> 24);
+        unsigned w = KeyByte(it, byte);
         while (w != v) {  // carry it to its run, taking what was there
           std::swap(it, items_[next[w]++]);
-          w = int(it.hi >> 24);
+          w = KeyByte(it, byte);
         }
         items_[next[v]++] = it;
       }
     }
     size_t from = b;
     for (int v = 0; v < 256; from = end[v], ++v)
-      if (end[v] - from > 1) std::sort(items_ + from, items_ + end[v], Below);
+      if (end[v] - from > 1) SortByKey(from, end[v], byte + 1);
   }
 
-  const SortEntry& Entry(const Item& it) const { return list_.entries()[it.slot]; }
+  // A long record as ranking reads it.
+  struct Rec {
+    int len;
+    const char* tail;  // bytes 27 on
+    uint32_t place;
+  };
+  Rec At(uint32_t place) const { return {int(list_.Header(place) >> 24), list_.TailAt(place), place}; }
+  // The record's first 27 bytes, in its entry.
+  const char* Head(const Rec& r) const {
+    return list_.entries()[list_.Header(r.place) & EntryList::kOrdinalMask].s;
+  }
+  char Byte(const Rec& r, int at) const { return at < SortEntry::kInline ? Head(r)[at] : r.tail[at - SortEntry::kInline]; }
+
+  // <0, 0 or >0 as record a sorts before, with or after record b, which
+  // agree on their first `depth` bytes.
+  int CompareFrom(const Rec& a, const Rec& b, int depth) const {
+    const int n = std::min(a.len, b.len);
+    int at = depth;
+    for (; at < n && at < SortEntry::kInline; ++at)
+      if (Byte(a, at) != Byte(b, at)) return int(uint8_t(Byte(a, at))) - int(uint8_t(Byte(b, at)));
+    if (at < n) {
+      int c = std::memcmp(a.tail + (at - SortEntry::kInline), b.tail + (at - SortEntry::kInline), size_t(n - at));
+      if (c != 0) return c;
+    }
+    return a.len - b.len;
+  }
+
+  // Sorts a short run whose records agree on their first `depth` bytes by
+  // whole comparisons (insertion), and marks where equal records start.
+  void SortShortRun(size_t b, size_t e, int depth) {
+    for (size_t k = b + 1; k < e; ++k) {
+      const Item it = items_[k];
+      const Rec r = At(it.place);
+      size_t j = k;
+      while (j > b && CompareFrom(r, At(items_[j - 1].place), depth) < 0) {
+        items_[j] = items_[j - 1];
+        --j;
+      }
+      items_[j] = it;
+    }
+    for (size_t k = b + 1; k < e; ++k)
+      if (CompareFrom(At(items_[k - 1].place), At(items_[k].place), depth) != 0) Mark(k);
+  }
 
   // Once a run's records lie apart in memory, nearly every one is a cache
-  // miss: the processor is asked for them ahead, the entry 32 items ahead
-  // and, its entry having come by then, the bytes at the depth 16 ahead.
+  // miss: the processor is asked for them well ahead, the header and the
+  // bytes at the depth.
   void Ahead(size_t k, size_t e, int depth) const {
-    if (k + 32 < e) __builtin_prefetch(&Entry(items_[k + 32]));
-    if (k + 16 < e) {
-      const SortEntry& r = Entry(items_[k + 16]);
-      __builtin_prefetch(depth < SortEntry::kInline ? list_.Tail(r) : list_.Tail(r) + (depth - SortEntry::kInline));
-    }
+    if (k + kAhead >= e) return;
+    const char* tail = list_.TailAt(items_[k + kAhead].place);
+    __builtin_prefetch(tail - 4);
+    if (depth >= SortEntry::kInline + 56) __builtin_prefetch(tail + (depth - SortEntry::kInline));
   }
-
-  // The byte at `at` of a record (below its length).
-  char At(const SortEntry& e, int at) const {
-    return at < SortEntry::kInline ? e.s[at] : list_.Tail(e)[at - SortEntry::kInline];
-  }
+  static constexpr size_t kAhead = 24;
 
   // The first place, from depth on, where some record of items[b, e)
   // differs from the first or ends.
   int CommonPrefix(size_t b, size_t e, int depth) {
-    const SortEntry& first = Entry(items_[b]);
-    const char* first_tail = first.is_long() ? list_.Tail(first) : nullptr;
+    const Rec first = At(items_[b].place);
     int common = first.len;
     for (size_t k = b + 1; k < e && common > depth; ++k) {
       Ahead(k, e, depth);
-      const SortEntry& r = Entry(items_[k]);
-      const int n = std::min<int>(common, r.len);
+      const Rec r = At(items_[k].place);
+      const int n = std::min(common, r.len);
       int at = depth;
-      while (at < n && at < SortEntry::kInline && first.s[at] == r.s[at]) ++at;
+      while (at < n && at < SortEntry::kInline && Byte(first, at) == Byte(r, at)) ++at;
       if (at >= SortEntry::kInline && at < n) {
-        const char* a = first_tail - SortEntry::kInline;
-        const char* t = list_.Tail(r) - SortEntry::kInline;
+        const char* a = first.tail - SortEntry::kInline;
+        const char* t = r.tail - SortEntry::kInline;
         while (at + 8 <= n && std::memcmp(a + at, t + at, 8) == 0) at += 8;
         while (at < n && a[at] == t[at]) ++at;
       }
@@ -145,14 +195,14 @@ class Ranker {
   }
 
   void SetKey(Item& it, int depth) const {
-    const SortEntry& e = Entry(it);
+    const Rec r = At(it.place);
     unsigned char k[8] = {};
-    const int left = e.len - depth;
+    const int left = r.len - depth;
     const int n = std::min(left, kStep);
     if (depth >= SortEntry::kInline) {
-      if (n > 0) std::memcpy(k, list_.Tail(e) + (depth - SortEntry::kInline), size_t(n));
+      if (n > 0) std::memcpy(k, r.tail + (depth - SortEntry::kInline), size_t(n));
     } else {
-      for (int i = 0; i < n; ++i) k[i] = uint8_t(At(e, depth + i));
+      for (int i = 0; i < n; ++i) k[i] = uint8_t(Byte(r, depth + i));
     }
     k[7] = uint8_t(std::min(left, 8));
     it.hi = uint32_t(k[0]) << 24 | uint32_t(k[1]) << 16 | uint32_t(k[2]) << 8 | k[3];
@@ -201,24 +251,36 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
   }
   Item* items = static_cast<Item*>(mem);
   uint8_t* starts = reinterpret_cast<uint8_t*>(items + n);
+  // Each long record's header takes its slot; its ordinal waits in the
+  // entry meanwhile.
   size_t k = 0;
-  for (int32_t i = lo; i <= hi; ++i)
-    if (E[i].is_long()) items[k++].slot = uint32_t(i);
+  for (int32_t i = lo; i <= hi; ++i) {
+    SortEntry& e = E[i];
+    if (!e.is_long()) continue;
+    const uint32_t place = e.x, header = list.Header(place);
+    e.x = header & EntryList::kOrdinalMask;
+    list.SetHeader(place, (header & ~EntryList::kOrdinalMask) | uint32_t(i));
+    items[k++].place = place;
+  }
 
   Ranker ranker(list, items, starts);
   ranker.Mark(0);
   ranker.Sort(0, n, 0);
 
   // Each long entry takes the rank of the first of its run of equal
-  // records; the places, in rank order, take the items' room (place u
-  // overwrites bytes of item u / 3, already read).
+  // records, and its header its ordinal back; the places, in rank order,
+  // take the items' room (place u overwrites bytes of item u / 3, already
+  // read).
   places_ = static_cast<uint32_t*>(mem);
   uint32_t rank = 0;
   for (size_t u = 0; u < n; ++u) {
-    if (u + 16 < n) __builtin_prefetch(&E[items[u + 16].slot], 1);
+    // The header 32 ahead, and the entry it names 16 ahead.
+    if (u + 32 < n) __builtin_prefetch(list.TailAt(items[u + 32].place) - 4);
+    if (u + 16 < n) __builtin_prefetch(&E[list.Header(items[u + 16].place) & EntryList::kOrdinalMask], 1);
     if (starts[u / 8] & (1u << (u % 8))) rank = uint32_t(u);
-    SortEntry& e = E[items[u].slot];
-    const uint32_t place = e.x;
+    const uint32_t place = items[u].place, header = list.Header(place);
+    SortEntry& e = E[header & EntryList::kOrdinalMask];
+    list.SetHeader(place, (header & ~EntryList::kOrdinalMask) | e.x);
     e.x = rank;
     places_[u] = place;
   }
