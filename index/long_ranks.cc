@@ -55,8 +55,8 @@ class Ranker {
         while (q < e && items_[q].SameKey(items_[r])) ++q;
         Mark(r);
         if (q - r > 1 && !items_[r].Ended()) {
+          for (; asked < e && asked < q + kAhead; ++asked) Ask(asked, depth + kStep);
           if (q - r <= kShortRun) {
-            for (; asked < e && asked < q + 8; ++asked) Ahead(asked, e, depth + kStep);
             SortShortRun(r, q, depth + kStep);
           } else if (q - r > big_e - big_b) {
             if (big_e - big_b > 1) Sort(big_b, big_e, depth + kStep);
@@ -165,8 +165,10 @@ class Ranker {
   // miss: the processor is asked for them well ahead, the header and the
   // bytes at the depth.
   void Ahead(size_t k, size_t e, int depth) const {
-    if (k + kAhead >= e) return;
-    const char* tail = list_.TailAt(items_[k + kAhead].place);
+    if (k + kAhead < e) Ask(k + kAhead, depth);
+  }
+  void Ask(size_t k, int depth) const {
+    const char* tail = list_.TailAt(items_[k].place);
     __builtin_prefetch(tail - 4);
     if (depth >= SortEntry::kInline + 56) __builtin_prefetch(tail + (depth - SortEntry::kInline));
   }
