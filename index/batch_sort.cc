@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -163,13 +164,16 @@ void SortRecords(EntryList& A, int32_t LO, int32_t HI, SortProgress progress, vo
     Sorter sorter(A, ranked, HI - LO + 1);
     sorter.Push({LO, HI, 0});
     const bool two = HI - LO + 1 > 2 * kLeaf && std::thread::hardware_concurrency() >= 2;
+    std::thread helper;
     if (two) {
-      std::thread helper([&sorter] { sorter.Work(nullptr, nullptr); });
-      sorter.Work(progress, ctx);
-      helper.join();
-    } else {
-      sorter.Work(progress, ctx);
+      try {
+        helper = std::thread([&sorter] { sorter.Work(nullptr, nullptr); });
+      } catch (const std::system_error&) {
+        // No second thread to be had: this one does all the work.
+      }
     }
+    sorter.Work(progress, ctx);
+    if (helper.joinable()) helper.join();
     ranks.Restore(A, LO, HI);
   }
   if (progress != nullptr) progress(ctx, 100);
