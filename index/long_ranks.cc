@@ -178,13 +178,19 @@ class Ranker {
   // differs from the first or ends.
   int CommonPrefix(size_t b, size_t e, int depth) {
     const Rec first = At(items_[b].place);
+    const char* first_head = Head(first);
     int common = first.len;
     for (size_t k = b + 1; k < e && common > depth; ++k) {
       Ahead(k, e, depth);
       const Rec r = At(items_[k].place);
       const int n = std::min(common, r.len);
       int at = depth;
-      while (at < n && at < SortEntry::kInline && Byte(first, at) == Byte(r, at)) ++at;
+      if (at < SortEntry::kInline) {  // in the entries' 27 bytes
+        const char* h = Head(r);
+        const int m = std::min(n, SortEntry::kInline);
+        while (at + 8 <= m && std::memcmp(first_head + at, h + at, 8) == 0) at += 8;
+        while (at < m && first_head[at] == h[at]) ++at;
+      }
       if (at >= SortEntry::kInline && at < n) {
         const char* a = first.tail - SortEntry::kInline;
         const char* t = r.tail - SortEntry::kInline;
@@ -216,9 +222,18 @@ class Ranker {
   uint8_t* starts_;
 };
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
+#endif
+
+// Memory for the ranking, backed at once: in one call the system backs it
+// faster than fault by fault (see EntryList::PageIn). Where it cannot,
+// the first touch does.
 void* Map(size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  return p == MAP_FAILED ? nullptr : p;
+  if (p == MAP_FAILED) return nullptr;
+  madvise(p, bytes, MADV_POPULATE_WRITE);
+  return p;
 }
 
 }  // namespace
