@@ -7,8 +7,8 @@
 // writing. A substitute is its lead and then bytes that are nearly always
 // the same ("zzzz" after most leads), so a record that nowhere holds, side
 // by side, the three bytes after the lead of some substitute holds none;
-// in a record longer than 32 bytes that is looked for 16 places at a
-// time, and only a record that may hold one is decoded.
+// in a part longer than 32 bytes that is looked for 16 places at a time,
+// and only a part that may hold one is decoded.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ class RecordDecoder {
     follow_ = width - 1 < kFollow ? width - 1 : kFollow;
     for (int row = 0; row < table.rows(); ++row) {
       std::string_view sub = table.substitute(row);
+      by_word_ = by_word_ && sub.find(' ') == std::string_view::npos;
       bool known = false;
       for (int p = 0; p < patterns_; ++p) known |= std::memcmp(pattern_[p], sub.data() + 1, size_t(follow_)) == 0;
       if (known || follow_ < 1) continue;
@@ -39,13 +40,32 @@ class RecordDecoder {
 
   // The record's text: its bytes with every substitute back as its letter.
   // Valid until the next call.
+  //
+  // A record that begins with the same word and blank as the record
+  // before (as sorted, most do) takes that word's decoding as it stands
+  // and decodes only what follows the blank. No substitute holds a blank,
+  // so none runs across it: the part up to the blank decodes the same
+  // whatever follows, and decoding resumes right after it.
   std::string_view Decode(const RecordView& r) {
-    uint8_t len = uint8_t(r.CopyBytes(bytes_));
-    if (len <= kLookFrom || follow_ < 1 || MayHoldSubstitute(len)) kelimora::Decode(bytes_, len, table_);
-    return {bytes_, len};
+    const int len = r.CopyBytes(stored_);
+    if (word_ > 0 && len >= word_ && std::memcmp(stored_, word_bytes_, size_t(word_)) == 0)
+      return {out_, size_t(out_word_ + DecodePart(stored_ + word_, len - word_, out_ + out_word_))};
+    const void* blank = by_word_ ? std::memchr(stored_, ' ', size_t(len)) : nullptr;
+    word_ = blank == nullptr ? 0 : int(static_cast<const char*>(blank) - stored_) + 1;
+    std::memcpy(word_bytes_, stored_, size_t(word_));
+    out_word_ = DecodePart(stored_, word_, out_);
+    return {out_, size_t(out_word_ + DecodePart(stored_ + word_, len - word_, out_ + out_word_))};
   }
 
  private:
+  // Decodes the n bytes at from into to; returns how many came out.
+  int DecodePart(const char* from, int n, char* to) {
+    std::memcpy(to, from, size_t(n));
+    uint8_t len = uint8_t(n);
+    if (len <= kLookFrom || follow_ < 1 || MayHoldSubstitute(to, len)) kelimora::Decode(to, len, table_);
+    return len;
+  }
+
   static constexpr int kFollow = 3;  // bytes after a lead looked at
   // A record this short is decoded at once: looking costs as much.
   static constexpr int kLookFrom = 32;
@@ -54,10 +74,10 @@ class RecordDecoder {
   // Whether some place from 1 on starts the bytes that follow the lead of
   // a substitute. Places past the record's end may answer yes; that only
   // costs a decoding that changes nothing.
-  bool MayHoldSubstitute(int len) const {
+  bool MayHoldSubstitute(const char* s, int len) const {
     for (int at = 1; at + follow_ <= len; at += 16) {
       V16 next[kFollow];
-      for (int k = 0; k < follow_; ++k) std::memcpy(&next[k], bytes_ + at + k, 16);
+      for (int k = 0; k < follow_; ++k) std::memcpy(&next[k], s + at + k, 16);
       V16 hit = {};
       for (int p = 0; p < patterns_; ++p) {
         V16 all = next[0] == splat_[p][0];
@@ -76,8 +96,15 @@ class RecordDecoder {
   int patterns_ = 0;
   char pattern_[CodecTable::kMaxRows][kFollow] = {};
   V16 splat_[CodecTable::kMaxRows][kFollow] = {};
-  // The record, and room for 16-byte loads from any place in it.
-  alignas(16) char bytes_[kRecordCapacity + 32] = {};
+  // The record as stored, and as decoded; each with room for 16-byte
+  // loads from any place in it.
+  alignas(16) char stored_[kRecordCapacity + 32] = {};
+  alignas(16) char out_[kRecordCapacity + 32] = {};
+  // The stored bytes of the last record decoded whole, up to and with its
+  // first blank (none: 0), and how many bytes they decoded to.
+  char word_bytes_[kRecordCapacity] = {};
+  int word_ = 0, out_word_ = 0;
+  bool by_word_ = true;  // no substitute holds a blank
 };
 
 }  // namespace kelimora
