@@ -33,8 +33,10 @@ inline uint32_t Bytes3(const SortEntry& e) {
 inline int Sign(uint64_t a, uint64_t b) { return a < b ? -1 : 1; }
 
 // Two long records whose first 27 bytes agree: their tails, then their
-// lengths.
+// lengths. A record met again (the pivot's own, in every partition step)
+// has its tail at the same place and is not read.
 inline int CompareTails(const EntryList& list, const SortEntry& a, const SortEntry& b) {
+  if (a.x == b.x) return 0;
   int n = (a.len < b.len ? a.len : b.len) - SortEntry::kInline;
   int c = std::memcmp(list.Tail(a), list.Tail(b), size_t(n));
   return c != 0 ? c : int(a.len) - int(b.len);
