@@ -160,10 +160,10 @@ void SortRecords(EntryList& A, int32_t LO, int32_t HI, SortProgress progress, vo
   if (progress != nullptr) progress(ctx, 0);
   if (HI > LO) {
     LongRanks ranks;
-    const bool ranked = ranks.Rank(A, LO, HI);
+    const bool two = HI - LO + 1 > 2 * kLeaf && std::thread::hardware_concurrency() >= 2;
+    const bool ranked = ranks.Rank(A, LO, HI, two);
     Sorter sorter(A, ranked, HI - LO + 1);
     sorter.Push({LO, HI, 0});
-    const bool two = HI - LO + 1 > 2 * kLeaf && std::thread::hardware_concurrency() >= 2;
     std::thread helper;
     if (two) {
       try {

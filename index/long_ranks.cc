@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace kelimora {
 namespace {
@@ -26,6 +28,7 @@ struct Item {
 static_assert(sizeof(Item) == 12);
 
 constexpr int kStep = 7;  // record bytes a key holds
+constexpr size_t kTwoThreadsFrom = size_t(1) << 16;  // long records worth a second thread
 
 class Ranker {
  public:
@@ -35,46 +38,85 @@ class Ranker {
   // into the order of their bytes, and marks where each run of equal
   // records starts.
   void Sort(size_t b, size_t e, int depth) {
-    for (;;) {
-      if (e - b < 2) return;
-      depth = CommonPrefix(b, e, depth);
-      bool in_order = true;
-      for (size_t k = b; k < e; ++k) {
-        Ahead(k, e, depth);
-        SetKey(items_[k], depth);
-        in_order = in_order && (k == b || !Below(items_[k], items_[k - 1]));
-      }
-      if (!in_order) SortByKey(b, e);
-      // Runs of equal keys: each starts a run of records that may be
-      // equal; those that go on are sorted by their next bytes. A short
-      // run is sorted at once by whole comparisons (its records asked for
-      // ahead across runs), the largest run here, the others recursively.
-      size_t big_b = b, big_e = b, asked = b;
-      for (size_t r = b; r < e;) {
-        size_t q = r + 1;
-        while (q < e && items_[q].SameKey(items_[r])) ++q;
-        Mark(r);
-        if (q - r > 1 && !items_[r].Ended()) {
-          for (; asked < e && asked < q + kAhead; ++asked) Ask(asked, depth + kStep);
-          if (q - r <= kShortRun) {
-            SortShortRun(r, q, depth + kStep);
-          } else if (q - r > big_e - big_b) {
-            if (big_e - big_b > 1) Sort(big_b, big_e, depth + kStep);
-            big_b = r, big_e = q;
-          } else {
-            Sort(r, q, depth + kStep);
-          }
-        }
-        r = q;
-      }
-      if (big_e - big_b < 2) return;
-      b = big_b, e = big_e, depth += kStep;
+    while (e - b >= 2) {
+      depth = ByKey(b, e, depth);
+      const Run big = Runs(b, e, depth);
+      b = big.b, e = big.e, depth += kStep;
     }
   }
 
-  void Mark(size_t k) { starts_[k / 8] |= uint8_t(1u << (k % 8)); }
+  // The same on two threads: the runs after the first sorting by key are
+  // shared out between them (they touch disjoint items, and marks are a
+  // byte an item).
+  void SortOnTwo(size_t b, size_t e) {
+    if (e - b < 2) return;
+    const int depth = ByKey(b, e, 0);
+    size_t m = b + (e - b) / 2;  // the start of the run that holds the middle
+    while (m > b && items_[m].SameKey(items_[m - 1])) --m;
+    auto part = [this, depth](size_t from, size_t to) {
+      const Run big = Runs(from, to, depth);
+      Sort(big.b, big.e, depth + kStep);
+    };
+    std::thread other;
+    try {
+      other = std::thread(part, m, e);
+    } catch (const std::system_error&) {
+      part(b, e);
+      return;
+    }
+    part(b, m);
+    other.join();
+  }
+
+  void Mark(size_t k) { starts_[k] = 1; }
 
  private:
+  struct Run {
+    size_t b, e;
+  };
+
+  // Moves depth on past what all of items[b, e) share, and sorts them by
+  // their keys there; returns the new depth.
+  int ByKey(size_t b, size_t e, int depth) {
+    depth = CommonPrefix(b, e, depth);
+    bool in_order = true;
+    for (size_t k = b; k < e; ++k) {
+      Ahead(k, e, depth);
+      SetKey(items_[k], depth);
+      in_order = in_order && (k == b || !Below(items_[k], items_[k - 1]));
+    }
+    if (!in_order) SortByKey(b, e);
+    return depth;
+  }
+
+  // Runs of equal keys in items[b, e), sorted by key: each starts a run of
+  // records that may be equal; those that go on are sorted by their next
+  // bytes. A short run is sorted at once by whole comparisons (its records
+  // asked for ahead across runs), the others recursively but for the
+  // largest, which is returned (empty: none goes on).
+  Run Runs(size_t b, size_t e, int depth) {
+    Run big{b, b};
+    size_t asked = b;
+    for (size_t r = b; r < e;) {
+      size_t q = r + 1;
+      while (q < e && items_[q].SameKey(items_[r])) ++q;
+      Mark(r);
+      if (q - r > 1 && !items_[r].Ended()) {
+        for (; asked < e && asked < q + kAhead; ++asked) Ask(asked, depth + kStep);
+        if (q - r <= kShortRun) {
+          SortShortRun(r, q, depth + kStep);
+        } else if (q - r > big.e - big.b) {
+          if (big.e - big.b > 1) Sort(big.b, big.e, depth + kStep);
+          big = {r, q};
+        } else {
+          Sort(r, q, depth + kStep);
+        }
+      }
+      r = q;
+    }
+    return big;
+  }
+
   // Key order; within a run of equal keys, the order of the arena: the
   // next reading of the run's records goes forward through memory.
   static bool Below(const Item& x, const Item& y) { return x.KeyBelow(y) || (x.SameKey(y) && x.place < y.place); }
@@ -246,7 +288,7 @@ void LongRanks::Free() {
   bytes_ = 0;
 }
 
-bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
+bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, bool force) {
   Free();
   // Worth it when a good share of the long records met their first 27
   // bytes again while they were stored.
@@ -255,8 +297,7 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
   size_t n = 0;
   for (int32_t i = lo; i <= hi; ++i) n += E[i].is_long();
   if (n < 2) return false;
-  const size_t starts_bytes = (n + 7) / 8;
-  const size_t need = n * sizeof(Item) + starts_bytes;
+  const size_t need = n * (sizeof(Item) + 1);  // the items, and a mark each
   const size_t budget = size_t(list.slots()) * 121 + (size_t(56) << 20);
   if (list.bytes_in_use(hi) + need > budget) return false;
 
@@ -282,7 +323,11 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
 
   Ranker ranker(list, items, starts);
   ranker.Mark(0);
-  ranker.Sort(0, n, 0);
+  if (two_threads && n >= kTwoThreadsFrom) {
+    ranker.SortOnTwo(0, n);
+  } else {
+    ranker.Sort(0, n, 0);
+  }
 
   // Each long entry takes the rank of the first of its run of equal
   // records, and its header its ordinal back; the places, in rank order,
@@ -294,7 +339,7 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool force) {
     // The header 32 ahead, and the entry it names 16 ahead.
     if (u + 32 < n) __builtin_prefetch(list.TailAt(items[u + 32].place) - 4);
     if (u + 16 < n) __builtin_prefetch(&E[list.Header(items[u + 16].place) & EntryList::kOrdinalMask], 1);
-    if (starts[u / 8] & (1u << (u % 8))) rank = uint32_t(u);
+    if (starts[u]) rank = uint32_t(u);
     const uint32_t place = items[u].place, header = list.Header(place);
     SortEntry& e = E[header & EntryList::kOrdinalMask];
     list.SetHeader(place, (header & ~EntryList::kOrdinalMask) | e.x);
