@@ -6,14 +6,15 @@
 // bytes lies wholly in its entry (most records are that short), and the
 // four bytes hold the ordinal at which it was stored. A longer record
 // keeps the rest of its bytes, its tail, in an arena, after a four-byte
-// header with its ordinal and length; the entry's four bytes say where. So a list of
-// 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a record, and
-// filling a list of short records touches the arena not at all.
+// header with its ordinal and length; the entry's four bytes say where.
+// So a list of 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a
+// record, and filling a list of short records touches the arena not at
+// all.
 //
 // While a sort runs, the four bytes of a long record may instead hold its
 // rank among the long records (see index/long_ranks.h): then comparing
-// two long records that share their first 27 bytes never leaves the
-// entries. Every sort gives the arena places back before it returns.
+// two long records never leaves the entries. Every sort gives the arena
+// places back before it returns.
 #pragma once
 
 #include <cstddef>
