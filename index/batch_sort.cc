@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -82,8 +83,27 @@ class Sorter {
   bool Less(const SortEntry& a, const SortEntry& b) const { return CompareEntries(A_, ranked_, a, b) < 0; }
 
   void SortWhole(int32_t S, int32_t R) {
-    std::sort(E_ + S, E_ + R + 1, [this](const SortEntry& a, const SortEntry& b) { return Less(a, b); });
+    const EntryList& A = A_;
+    if (ranked_) {
+      std::sort(E_ + S, E_ + R + 1, [&A](const SortEntry& a, const SortEntry& b) { return CompareEntries(A, true, a, b) < 0; });
+    } else {
+      std::sort(E_ + S, E_ + R + 1, [&A](const SortEntry& a, const SortEntry& b) { return CompareEntries(A, false, a, b) < 0; });
+    }
     done_.fetch_add(R - S + 1, std::memory_order_relaxed);
+  }
+
+  template <class P>
+  void Partition(const P& X, int32_t S, int32_t R, int32_t& I, int32_t& J) {
+    I = S, J = R;
+    do {
+      while (X.Above(E_[I])) ++I;
+      while (X.Below(E_[J])) --J;
+      if (I <= J) {
+        std::swap(E_[I], E_[J]);
+        ++I;
+        --J;
+      }
+    } while (I <= J);
   }
 
   void Run(Part p) {
@@ -101,17 +121,12 @@ class Sorter {
       const SortEntry* c = &E_[R];
       if (Less(*b, *a)) std::swap(a, b);
       if (Less(*c, *b)) b = Less(*c, *a) ? a : c;
-      const Pivot X(A_, ranked_, *b);
-      int32_t I = S, J = R;
-      do {
-        while (X.Above(E_[I])) ++I;
-        while (X.Below(E_[J])) --J;
-        if (I <= J) {
-          std::swap(E_[I], E_[J]);
-          ++I;
-          --J;
-        }
-      } while (I <= J);
+      int32_t I, J;
+      if (ranked_) {
+        Partition(Pivot<true>(A_, *b), S, R, I, J);
+      } else {
+        Partition(Pivot<false>(A_, *b), S, R, I, J);
+      }
       // Between J and I lie records equal to the pivot, in place.
       if (I - J > 1) done_.fetch_add(I - J - 1, std::memory_order_relaxed);
       Part left{S, J, p.depth + 1}, right{I, R, p.depth + 1};
@@ -145,17 +160,20 @@ void SortRecords(EntryList& A, int32_t LO, int32_t HI, SortProgress progress, vo
   if (progress != nullptr) progress(ctx, 0);
   if (HI > LO) {
     LongRanks ranks;
-    const bool ranked = ranks.Rank(A, LO, HI);
+    const bool two = HI - LO + 1 > 2 * kLeaf && std::thread::hardware_concurrency() >= 2;
+    const bool ranked = ranks.Rank(A, LO, HI, two);
     Sorter sorter(A, ranked, HI - LO + 1);
     sorter.Push({LO, HI, 0});
-    const bool two = HI - LO + 1 > 2 * kLeaf && std::thread::hardware_concurrency() >= 2;
+    std::thread helper;
     if (two) {
-      std::thread helper([&sorter] { sorter.Work(nullptr, nullptr); });
-      sorter.Work(progress, ctx);
-      helper.join();
-    } else {
-      sorter.Work(progress, ctx);
+      try {
+        helper = std::thread([&sorter] { sorter.Work(nullptr, nullptr); });
+      } catch (const std::system_error&) {
+        // No second thread to be had: this one does all the work.
+      }
     }
+    sorter.Work(progress, ctx);
+    if (helper.joinable()) helper.join();
     ranks.Restore(A, LO, HI);
   }
   if (progress != nullptr) progress(ctx, 100);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
@@ -28,6 +29,8 @@ void* Reserve(size_t bytes) {
 }  // namespace
 
 EntryList::EntryList(int32_t slots) : slots_(slots) {
+  // A long record's header has 24 bits for its ordinal.
+  if (slots < 0 || uint32_t(slots) > kOrdinalMask) throw std::length_error("entry list too long");
   arena_bytes_ = size_t(slots) * (kHeader + kRecordCapacity - SortEntry::kInline) + kRecordRoom + 64;
   entry_bytes_ = (size_t(slots) + 1) * sizeof(SortEntry);
   arena_ = static_cast<char*>(Reserve(arena_bytes_));
@@ -106,8 +109,8 @@ void EntryList::Commit(int32_t i, int len) {
   // The header and the tail, as three whole 32-byte blocks: the arena
   // and the scratch space both have room past them.
   char* at = arena_ + next_;
-  const uint32_t ordinal = uint32_t(i);
-  std::memcpy(at, &ordinal, kHeader);
+  const uint32_t header = uint32_t(i) | uint32_t(len) << 24;
+  std::memcpy(at, &header, kHeader);
   std::memcpy(at + kHeader, scratch_ + 1 + SortEntry::kInline, 96);
   e.x = uint32_t(next_);
   next_ += size_t(kHeader + len - SortEntry::kInline);

@@ -6,14 +6,15 @@
 // bytes lies wholly in its entry (most records are that short), and the
 // four bytes hold the ordinal at which it was stored. A longer record
 // keeps the rest of its bytes, its tail, in an arena, after a four-byte
-// header with its ordinal; the entry's four bytes say where. So a list of
-// 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a record, and
-// filling a list of short records touches the arena not at all.
+// header with its ordinal and length; the entry's four bytes say where.
+// So a list of 5,000,000 records of 120 bytes takes 32 + 4 + 93 bytes a
+// record, and filling a list of short records touches the arena not at
+// all.
 //
 // While a sort runs, the four bytes of a long record may instead hold its
 // rank among the long records (see index/long_ranks.h): then comparing
-// two long records that share their first 27 bytes never leaves the
-// entries. Every sort gives the arena places back before it returns.
+// two long records never leaves the entries. Every sort gives the arena
+// places back before it returns.
 #pragma once
 
 #include <cstddef>
@@ -64,13 +65,15 @@ class RecordView {
   std::string_view tail() const {
     return e_->is_long() ? std::string_view(tail_, size_t(e_->len - SortEntry::kInline)) : std::string_view();
   }
-  void CopyTo(RecordBuffer& out) const {
-    // The entry's 27 bytes are copied whole: the buffer has room, and
-    // only the first len of them count.
-    std::memcpy(out.s, e_->s, SortEntry::kInline);
-    if (e_->is_long()) std::memcpy(out.s + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
-    out.len = e_->len;
+  // Copies the record's bytes to out, which has room for
+  // kRecordCapacity, and returns how many they are. The entry's 27 bytes
+  // are copied whole; only the first size() of those written count.
+  int CopyBytes(char* out) const {
+    std::memcpy(out, e_->s, SortEntry::kInline);
+    if (e_->is_long()) std::memcpy(out + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
+    return e_->len;
   }
+  void CopyTo(RecordBuffer& out) const { out.len = uint8_t(CopyBytes(out.s)); }
   std::string str() const {
     std::string r(head());
     r += tail();
@@ -109,10 +112,7 @@ class EntryList {
   // i: before a sort, i itself; after one, where the record was stored.
   int32_t StoredAt(int32_t i) const {
     const SortEntry& e = entries_[i];
-    if (!e.is_long()) return int32_t(e.x);
-    uint32_t ordinal;
-    std::memcpy(&ordinal, arena_ + e.x, 4);
-    return int32_t(ordinal);
+    return e.is_long() ? int32_t(Header(e.x) & kOrdinalMask) : int32_t(e.x);
   }
 
   // Stores the first 120 bytes of v as record i. Records are stored in
@@ -134,7 +134,17 @@ class EntryList {
   SortEntry* entries() { return entries_; }  // [1..slots]
   const SortEntry* entries() const { return entries_; }
   // A long record's tail, where its entry says (not while it holds a rank).
-  const char* Tail(const SortEntry& e) const { return arena_ + e.x + kHeader; }
+  const char* Tail(const SortEntry& e) const { return TailAt(e.x); }
+  // A long record's tail and header by its place in the arena. The
+  // header holds its ordinal (kOrdinalMask) and its length (the top byte).
+  const char* TailAt(uint32_t place) const { return arena_ + place + kHeader; }
+  uint32_t Header(uint32_t place) const {
+    uint32_t h;
+    std::memcpy(&h, arena_ + place, kHeader);
+    return h;
+  }
+  void SetHeader(uint32_t place, uint32_t h) { std::memcpy(arena_ + place, &h, kHeader); }
+  static constexpr uint32_t kOrdinalMask = (1u << 24) - 1;
   // Long records stored since slot 1, and how many of them found the first
   // 27 bytes of their own among the long records stored shortly before:
   // a measure of how many share their beginnings.
@@ -144,7 +154,7 @@ class EntryList {
   size_t bytes_in_use(int32_t n) const { return size_t(n + 1) * sizeof(SortEntry) + next_; }
 
  private:
-  static constexpr int kHeader = 4;  // a tail's header: the ordinal
+  static constexpr int kHeader = 4;  // a tail's header: ordinal and length
   // What storing a long record may touch in the arena: the header and
   // the tail, written as a whole number of 32-byte blocks.
   static constexpr int kRecordRoom = kHeader + 96;

@@ -14,7 +14,7 @@
 //
 // Ranking is done only when it pays: when many long records share their
 // first 27 bytes with others (records of long words that differ early are
-// told apart by their entries anyway), and when the memory it takes, 12
+// told apart by their entries anyway), and when the memory it takes, 13
 // bytes a long record for a while and 4 until the sort ends, keeps the
 // whole list within 121 bytes a slot and 56 MiB.
 #pragma once
@@ -34,8 +34,9 @@ class LongRanks {
   LongRanks& operator=(const LongRanks&) = delete;
 
   // Ranks the long records in slots lo..hi if it pays; says whether it
-  // did. `force` ranks whenever memory allows (for tests).
-  bool Rank(EntryList& list, int32_t lo, int32_t hi, bool force = false);
+  // did. `two_threads`: a large ranking may use a second thread (the
+  // batch sort's); `force` ranks whenever memory allows.
+  bool Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads = false, bool force = false);
 
   // After slots lo..hi were sorted: gives each long record its arena
   // place back. Equal records lie side by side now, and share a rank; the

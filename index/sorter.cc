@@ -22,19 +22,16 @@ bool RecordLess(const RecordView& a, const RecordView& b) {
   return less(a.tail(), b.tail());
 }
 
-void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI) {
-  BeginStage(con, run, "2/3: Siralaniyor...");
+namespace {
 
-  // Ranks change no comparison's outcome, so the partition steps, and
-  // the cells, are those of the records' bytes.
-  LongRanks ranks;
-  const bool ranked = ranks.Rank(A, LO, HI);
-
+// The partition steps of SORT(LO, HI) and their cells. The recursion is
+// unrolled: SORT(S, R) partitions, sorts its left part, draws its cell,
+// then sorts its right part; the right part of every call whose left part
+// is being sorted waits on a stack with the call's I, so cells come in
+// the order of the recursive form at any depth.
+template <bool kRanked>
+void SortSteps(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI) {
   SortEntry* E = A.entries();
-  // SORT(S, R) partitions, sorts its left part, draws its cell, then sorts
-  // its right part. The recursion is unrolled: the right part of every call
-  // whose left part is being sorted waits on this stack with the call's I,
-  // so cells come in the order of the recursive form at any depth.
   struct Pending {
     int32_t I, R;
   };
@@ -44,7 +41,7 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
   for (;;) {
     int32_t I = S, J = R;
     // The pivot is held as a copy.
-    const Pivot X(A, ranked, E[(S + R) / 2]);
+    const Pivot<kRanked> X(A, E[(S + R) / 2]);
     do {
       while (X.Above(E[I])) ++I;
       while (X.Below(E[J])) --J;
@@ -66,17 +63,29 @@ void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI)
       run.M = ProgressOffset(I, total);
       DrawProgressCell(con, run.M);
       if (I < R) break;  // the right part is the next call
-      if (waiting.empty()) {
-        ranks.Restore(A, LO, HI);
-        DrawBar(con, run);
-        return;
-      }
+      if (waiting.empty()) return;
       I = waiting.back().I;
       R = waiting.back().R;
       waiting.pop_back();
     }
     S = I;
   }
+}
+
+}  // namespace
+
+void SIRALAMA(Console& con, RunState& run, EntryList& A, int32_t LO, int32_t HI) {
+  BeginStage(con, run, "2/3: Siralaniyor...");
+  // Ranks change no comparison's outcome, so the partition steps, and
+  // the cells, are those of the records' bytes.
+  LongRanks ranks;
+  if (ranks.Rank(A, LO, HI)) {
+    SortSteps<true>(con, run, A, LO, HI);
+    ranks.Restore(A, LO, HI);
+  } else {
+    SortSteps<false>(con, run, A, LO, HI);
+  }
+  DrawBar(con, run);
 }
 
 }  // namespace kelimora

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "index/codec.h"
 #include "index/entry_list.h"
+#include "index/record_decoder.h"
 #include "index/progress.h"
 #include "index/run_state.h"
 #include "index/screen_layout.h"
@@ -39,8 +40,8 @@ class WritingProgress {
 };
 
 // The pass both writing stages make over the sorted list: the stage line
-// and the empty bar, then every record in order, copied out of the list,
-// decoded (AYAR2 with the edition's table) and handed to `record` with its
+// and the empty bar, then every record in order, decoded with the
+// edition's table (index/record_decoder.h) and handed to `record` with its
 // slot, with the stage's cells, and at the end the full bar.
 //
 // A record stored equal to the one before it decodes to the same bytes, so
@@ -50,15 +51,13 @@ template <class Record>
 void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
   BeginStage(con, run, "3/3: Yaziliyor...   ");
   WritingProgress progress(run.N);
-  RecordBuffer decoded;
+  RecordDecoder decoder(table);
+  std::string_view decoded;
   for (int32_t I = 1; I <= run.N; ++I) {
     progress.Step(con, run, I);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);
-    if (I == 1 || !(run.B[I] == run.B[I - 1])) {
-      run.B[I].CopyTo(decoded);
-      AYAR2(decoded, table);
-    }
-    record(decoded.view(), I);
+    if (I == 1 || !(run.B[I] == run.B[I - 1])) decoded = decoder.Decode(run.B[I]);
+    record(decoded, I);
   }
   DrawBar(con, run);
 }
