@@ -91,6 +91,7 @@ OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Open(std::string_view cp1254_name, Bytes bytes) {
   to_utf8_ = bytes == Bytes::kText && g_text_as_utf8;
+  written_ = started_ = 0;
   name_.assign(cp1254_name);
   path_ = DiskName(cp1254_name);
   failed_ = false;
@@ -126,6 +127,15 @@ void OutputFile::WriteOut(const char* p, size_t n) {
     }
     p += w;
     n -= size_t(w);
+    written_ += uint64_t(w);
+  }
+  // The disk starts on what is written every few megabytes, so that the
+  // sync before the rename finds most of a large file on disk already
+  // instead of waiting for all of it. Only a request: it waits for
+  // nothing, and a system that cannot do it syncs it all at the end.
+  if (written_ - started_ >= kWritebackBytes) {
+    ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
   }
 }
 

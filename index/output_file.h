@@ -82,6 +82,9 @@ class OutputFile {
   bool failed_ = false;
   int error_ = 0;
   size_t used_ = 0;
+  static constexpr uint64_t kWritebackBytes = 8u << 20;
+  uint64_t written_ = 0;  // bytes written so far
+  uint64_t started_ = 0;  // bytes the disk was asked to start on
   char buf_[1 << 16];
 };
 
