@@ -70,6 +70,12 @@ std::vector<Corpus> Corpora(bool quick) {
   return corpora;
 }
 
+const Corpus* FindCorpus(const Results& r, const std::string& name) {
+  for (const Corpus& c : r.corpora)
+    if (c.name == name) return &c;
+  throw std::runtime_error("no text " + name);
+}
+
 int Main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -135,6 +141,8 @@ int Main(int argc, char** argv) {
       if (c.shape != Shape::kTurkish) ::unlink(c.path().c_str());  // shapes are large and used once
     }
   }
+
+  MeasureCommands(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3, r.commands);
 
   r.adv = MeasureAdversarial(adversarial_n, adversarial_limit, o.seed, adversarial_reps);
 

@@ -128,6 +128,7 @@ void PrintTables(const Results& r) {
   }
 
   PrintShapes(r);
+  PrintCommands(r.commands, *r.Find(r.big_cur), *r.Find(r.big_old));
 }
 
 // Every shape of text against single-threaded sort on the same records.
@@ -223,6 +224,7 @@ std::vector<Target> Targets(const Results& r) {
     targets.push_back({"shape " + c.name + ": peak RSS <= 121 B/record + 64 MiB",
                        f.cur.whole_rss > 0 ? double(f.cur.whole_rss) : -1, limit, s});
   }
+  CommandTargets(r.commands, bc, bo, targets);
   return targets;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/commands.h"
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "bench/texts.h"
@@ -20,6 +21,7 @@ struct Results {
   Adversarial adv;
   long long terminal_lines = 0;
   TerminalFigures term;
+  CommandFigures commands;
 
   const CorpusFigures* Find(const std::string& name) const;
 };

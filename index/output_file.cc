@@ -62,6 +62,7 @@ int SyncFolder(const std::string& folder) {
 }
 
 bool g_text_as_utf8 = false;
+bool g_sync = true;
 
 // The UTF-8 form of each Windows-1254 byte, for turning a buffer of text
 // into UTF-8 as it is written.
@@ -81,6 +82,7 @@ struct Utf8Forms {
 }  // namespace
 
 void OutputFile::WriteTextAsUtf8(bool on) { g_text_as_utf8 = on; }
+void OutputFile::SyncToDisk(bool on) { g_sync = on; }
 
 void RemoveTemporaryFiles() {
   for (int i = 0; i < kTempSlots; ++i)
@@ -133,7 +135,7 @@ void OutputFile::WriteOut(const char* p, size_t n) {
   // sync before the rename finds most of a large file on disk already
   // instead of waiting for all of it. Only a request: it waits for
   // nothing, and a system that cannot do it syncs it all at the end.
-  if (written_ - started_ >= kWritebackBytes) {
+  if (g_sync && written_ - started_ >= kWritebackBytes) {
     ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
     started_ = written_;
   }
@@ -199,13 +201,13 @@ void OutputFile::Abandon() {
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
   Drain();
-  if (!failed_ && ::fsync(fd_) != 0) Fail(errno);
+  if (!failed_ && g_sync && ::fsync(fd_) != 0) Fail(errno);
   if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
   if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
   if (failed_) ::unlink(temp_.c_str());
   Unregister(temp_);
-  if (!failed_) {
+  if (!failed_ && g_sync) {
     if (int error = SyncFolder(FolderOf(path_))) Fail(error);
   }
   return !failed_;

@@ -22,6 +22,9 @@ class OutputFile {
   // (pages already in UTF-8).
   enum class Bytes { kText, kAsIs };
   static void WriteTextAsUtf8(bool on);
+  // Whether files are put on disk before they are moved into place (they
+  // are; the benchmark turns it off to measure what that costs).
+  static void SyncToDisk(bool on);
 
   OutputFile() = default;
   ~OutputFile();
