@@ -58,10 +58,7 @@ volatile sig_atomic_t g_repaint = 0;
 // Signals after which the picture is drawn again.
 constexpr int kRepaintSignals[] = {SIGWINCH, SIGCONT};
 
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
+using way_out::SavedAction;
 SavedAction g_previous[std::size(kRepaintSignals) + 1];
 size_t g_previous_count = 0;
 struct sigaction g_stop_action;
@@ -149,14 +146,8 @@ void OnStopSignal(int) {
 }
 
 void Install(int sig, void (*handler)(int), int flags) {
-  struct sigaction sa {};
-  sa.sa_handler = handler;
-  sa.sa_flags = flags;
-  sigfillset(&sa.sa_mask);
-  SavedAction& saved = g_previous[g_previous_count++];
-  saved.signal = sig;
-  sigaction(sig, &sa, &saved.action);
-  if (sig == SIGTSTP) g_stop_action = sa;
+  way_out::SetHandler(sig, handler, flags, g_previous[g_previous_count++]);
+  if (sig == SIGTSTP) sigaction(SIGTSTP, nullptr, &g_stop_action);
 }
 
 void InstallHandlers() {

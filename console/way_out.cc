@@ -22,10 +22,6 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
                                  SIGQUIT, SIGTRAP, SIGSYS, SIGPIPE};
 
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
 SavedAction g_previous[std::size(kEndingSignals) + std::size(kFatalSignals)];
 size_t g_previous_count = 0;
 std::terminate_handler g_previous_terminate = nullptr;
@@ -48,17 +44,18 @@ void OnTerminate() {
 
 void OnExit() { RunStep(); }
 
-void Catch(int sig, int flags) {
+void Catch(int sig, int flags) { SetHandler(sig, OnSignal, flags, g_previous[g_previous_count++]); }
+
+}  // namespace
+
+void SetHandler(int sig, void (*handler)(int), int flags, SavedAction& saved) {
   struct sigaction sa {};
-  sa.sa_handler = OnSignal;
+  sa.sa_handler = handler;
   sa.sa_flags = flags;
   sigfillset(&sa.sa_mask);
-  SavedAction& saved = g_previous[g_previous_count++];
   saved.signal = sig;
   sigaction(sig, &sa, &saved.action);
 }
-
-}  // namespace
 
 void RunStep() {
   if (void (*step)() = g_step.exchange(nullptr)) step();

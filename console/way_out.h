@@ -7,7 +7,18 @@
 // kinds of run remove their half-written outputs.
 #pragma once
 
+#include <signal.h>
+
 namespace kelimora::way_out {
+
+// A signal's handler as it was before a handler was set, to put it back.
+struct SavedAction {
+  int signal;
+  struct sigaction action;
+};
+// Sets `handler` for `sig` with every signal blocked while it runs, and
+// keeps what was there in `saved`.
+void SetHandler(int sig, void (*handler)(int), int flags, SavedAction& saved);
 
 // Installs the handlers; `step` runs at most once, possibly inside a
 // signal handler, so it must be async-signal-safe.
