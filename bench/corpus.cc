@@ -135,46 +135,6 @@ size_t PickCdf(Rng& rng, const std::vector<double>& cdf) {
   return std::min(i, cdf.size() - 1);
 }
 
-// Buffered output of a text file.
-class Out {
- public:
-  explicit Out(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {
-    if (f_ == nullptr) throw std::runtime_error("cannot create " + path);
-    buf_.reserve(kChunk + 4096);
-  }
-  ~Out() {
-    if (f_ != nullptr) std::fclose(f_);
-  }
-  std::string& buf() { return buf_; }
-  void MaybeDrain() {
-    if (buf_.size() >= kChunk) Drain();
-  }
-  long long Close() {
-    Drain();
-    bool ok = std::fclose(f_) == 0;
-    f_ = nullptr;
-    if (!ok) throw std::runtime_error("cannot write a corpus");
-    return written_;
-  }
-
- private:
-  static constexpr size_t kChunk = 1 << 20;
-  void Drain() {
-    if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size())
-      throw std::runtime_error("cannot write a corpus");
-    written_ += (long long)buf_.size();
-    buf_.clear();
-  }
-  std::FILE* f_;
-  std::string buf_;
-  long long written_ = 0;
-};
-
-void AppendReference(std::string& out, long long n) {
-  char ref[24];
-  int len = std::snprintf(ref, sizeof ref, "%07lld", n);
-  out.append(ref, size_t(len));
-}
 
 }  // namespace
 
@@ -343,7 +303,7 @@ std::string TurkishText::Word() {
 }
 
 CorpusStats TurkishText::Write(const std::string& path, long long target, bool count_references) {
-  Out out(path);
+  TextOut out(path);
   CorpusStats st;
   int sentence_left = 0;
   char quote = 0;  // the opening quote of the sentence, if any
@@ -388,7 +348,7 @@ CorpusStats TurkishText::Write(const std::string& path, long long target, bool c
 }
 
 CorpusStats TurkishText::WriteShortLines(const std::string& path, long long lines) {
-  Out out(path);
+  TextOut out(path);
   CorpusStats st;
   const size_t common = std::size(kParticles) + std::size(kCommonStems) / 2;
   for (long long k = 0; k < lines; ++k) {
@@ -403,6 +363,35 @@ CorpusStats TurkishText::WriteShortLines(const std::string& path, long long line
   st.tokens = 2 * lines;
   st.bytes = out.Close();
   return st;
+}
+
+TextOut::TextOut(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {
+  if (f_ == nullptr) throw std::runtime_error("cannot create " + path);
+  buf_.reserve(kChunk + 4096);
+}
+
+TextOut::~TextOut() {
+  if (f_ != nullptr) std::fclose(f_);
+}
+
+long long TextOut::Close() {
+  Drain();
+  bool ok = std::fclose(f_) == 0;
+  f_ = nullptr;
+  if (!ok) throw std::runtime_error("cannot write a text");
+  return written_;
+}
+
+void TextOut::Drain() {
+  if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) throw std::runtime_error("cannot write a text");
+  written_ += (long long)buf_.size();
+  buf_.clear();
+}
+
+void AppendReference(std::string& out, long long n) {
+  char ref[24];
+  int len = std::snprintf(ref, sizeof ref, "%07lld", n);
+  out.append(ref, size_t(len));
 }
 
 }  // namespace kelimora::bench

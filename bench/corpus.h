@@ -6,10 +6,38 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace kelimora::bench {
+
+// Buffered output of a generated text file; throws when it cannot be
+// written.
+class TextOut {
+ public:
+  explicit TextOut(const std::string& path);
+  ~TextOut();
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+
+  std::string& buf() { return buf_; }
+  void MaybeDrain() {
+    if (buf_.size() >= kChunk) Drain();
+  }
+  // Drains and closes; returns the bytes written.
+  long long Close();
+
+ private:
+  static constexpr size_t kChunk = 1 << 20;
+  void Drain();
+  std::FILE* f_;
+  std::string buf_;
+  long long written_ = 0;
+};
+
+// A line's reference, zero-padded to seven digits.
+void AppendReference(std::string& out, long long n);
 
 // splitmix64: small, fast and the same on every platform.
 class Rng {

@@ -14,45 +14,6 @@ const std::string kLongWord =
     "\xE7"
     "ekoslovakyal\xFDla\xFEt\xFDramad\xFDklar\xFDm\xFDzdanm\xFD\xFEs\xFDn\xFDzcas\xFDna";
 
-class Writer {
- public:
-  explicit Writer(const std::string& path) : f_(std::fopen(path.c_str(), "wb")) {
-    if (f_ == nullptr) throw std::runtime_error("cannot create " + path);
-  }
-  ~Writer() {
-    if (f_ != nullptr) std::fclose(f_);
-  }
-  std::string& buf() { return buf_; }
-  void Line(CorpusStats& st) {
-    buf_ += "\r\n";
-    ++st.lines;
-    if (buf_.size() >= (1u << 20)) Drain();
-  }
-  long long Close() {
-    Drain();
-    bool ok = std::fclose(f_) == 0;
-    f_ = nullptr;
-    if (!ok) throw std::runtime_error("cannot write a text");
-    return written_;
-  }
-
- private:
-  void Drain() {
-    if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) throw std::runtime_error("cannot write a text");
-    written_ += (long long)buf_.size();
-    buf_.clear();
-  }
-  std::FILE* f_;
-  std::string buf_;
-  long long written_ = 0;
-};
-
-void Reference(std::string& out, long long line) {
-  char ref[24];
-  int len = std::snprintf(ref, sizeof ref, "%07lld", line);
-  out.append(ref, size_t(len));
-}
-
 void AppendLetters(std::string& out, Rng& rng, int n) {
   for (int k = 0; k < n; ++k) out += char('a' + rng.Below(26));
 }
@@ -85,11 +46,11 @@ CorpusStats WriteShape(Shape shape, const std::string& path, long long records, 
     }
   }
   const int per_line = shape == Shape::kOneWord ? 1 : 10;
-  Writer out(path);
+  TextOut out(path);
   CorpusStats st;
   while (st.words < records) {
     std::string& b = out.buf();
-    Reference(b, st.lines + 1);
+    AppendReference(b, st.lines + 1);
     const long long n = std::min<long long>(per_line, records - st.words);
     for (long long k = 0; k < n; ++k) {
       b += ' ';
@@ -101,7 +62,9 @@ CorpusStats WriteShape(Shape shape, const std::string& path, long long records, 
     }
     st.words += n;
     st.tokens += n + 1;
-    out.Line(st);
+    b += "\r\n";
+    ++st.lines;
+    out.MaybeDrain();
   }
   st.bytes = out.Close();
   return st;
