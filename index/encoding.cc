@@ -77,15 +77,8 @@ void EncodingSniffer::Feed(const unsigned char* p, size_t n) {
 // One byte above 127 and the sequence it may start.
 const unsigned char* EncodingSniffer::Sequence(const unsigned char* p, const unsigned char* e) {
   const int need = SequenceLength(*p);
-  if (need > 0 && e - p < need) {
-    const unsigned char* q = p + 1;
-    while (q < e && IsContinuation(*q)) ++q;
-    if (q == e) {  // cut by the end of the piece: the rest comes next time
-      partial_len_ = int(e - p);
-      std::memcpy(partial_, p, size_t(partial_len_));
-      return e;
-    }
-  } else if (need > 0 && WellFormed(p, need)) {
+  if (KeepUnfinished(p, e, need, partial_, partial_len_)) return e;  // the rest comes next time
+  if (need > 0 && e - p >= need && WellFormed(p, need)) {
     ++sequences_;
     return p + need;
   }

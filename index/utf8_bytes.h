@@ -28,4 +28,19 @@ inline uint64_t StopBytes(uint64_t w) {
   return (w | ((x - 0x0101010101010101ull) & ~x)) & 0x8080808080808080ull;
 }
 
+// Whether the bytes from p to the end of the piece, e, are the beginning of
+// a sequence of `need` bytes that the piece cut (a lead byte and nothing
+// but continuation bytes after it). They are then kept in `partial` to
+// wait for the next piece.
+inline bool KeepUnfinished(const unsigned char* p, const unsigned char* e, int need, unsigned char (&partial)[4],
+                           int& partial_len) {
+  if (need == 0 || e - p >= need) return false;
+  const unsigned char* q = p + 1;
+  while (q < e && IsContinuation(*q)) ++q;
+  if (q != e) return false;
+  partial_len = int(e - p);
+  for (int i = 0; i < partial_len; ++i) partial[i] = p[i];
+  return true;
+}
+
 }  // namespace kelimora::utf8_bytes

@@ -238,15 +238,8 @@ const unsigned char* Utf8Decoder::Longer(const unsigned char* p, const unsigned 
                                          char32_t& c) {
   c = kNone;
   const int need = SequenceLength(*p);
-  if (need > 0 && e - p < need) {
-    const unsigned char* q = p + 1;
-    while (q < e && IsContinuation(*q)) ++q;
-    if (q == e) {  // cut by the end of the input: the rest comes next time
-      partial_len_ = int(e - p);
-      std::memcpy(partial_, p, size_t(partial_len_));
-      return e;
-    }
-  } else if (utf8proc_int32_t d; need > 0 && utf8proc_iterate(p, need, &d) == need) {
+  if (KeepUnfinished(p, e, need, partial_, partial_len_)) return e;  // the rest comes next time
+  if (utf8proc_int32_t d; need > 0 && e - p >= need && utf8proc_iterate(p, need, &d) == need) {
     // A byte order mark is no character of the text at its very start.
     if (!(d == 0xFEFF && at_start_ && p == in)) c = char32_t(d);
     return p + need;
