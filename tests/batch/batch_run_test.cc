@@ -3,16 +3,16 @@
 // ".txt", every exit status, the same files as an interactive run, and a
 // run killed while it writes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/scripted_console.h"
@@ -182,23 +182,33 @@ TEST(BatchRun, ASigtermWhileWritingLeavesTheEarlierOutputs) {
   const char* outputs[] = {"metinDizin.txt", "metinSorun.txt", "MBS.txt", "EK.txt"};
   for (const char* f : outputs) WriteFile(dir / f, "earlier\r\n");
   bool caught = false;
+  // The outputs' temporary files are watched for as they are made
+  // (inotify), and the run is stopped at the first, however short the
+  // writing, and signalled while it stands still.
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
   testing_process::Options options = In(dir.path());
   options.while_running = [&](pid_t pid) {
-    // Stopped as soon as the outputs are in the making, however short the
-    // writing, and signalled while it stands still.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (!TemporaryFiles(dir.path()).empty()) {
-        ::kill(pid, SIGSTOP);
-        caught = !TemporaryFiles(dir.path()).empty();
-        ::kill(pid, SIGTERM);
-        ::kill(pid, SIGCONT);
-        return;
+    alignas(inotify_event) char events[4096];
+    pollfd made{watch, POLLIN, 0};
+    while (!caught && ::poll(&made, 1, 30000) > 0) {
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        if (e->len > 0 && std::string(e->name).rfind(".kelimora-", 0) == 0) {
+          ::kill(pid, SIGSTOP);
+          caught = !TemporaryFiles(dir.path()).empty();
+          ::kill(pid, SIGTERM);
+          ::kill(pid, SIGCONT);
+          break;
+        }
+        at += ssize_t(sizeof(inotify_event) + e->len);
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   };
   testing_process::Result r = testing_process::Run(kCurrent, {"-c", "metin"}, options);
+  ::close(watch);
   ASSERT_TRUE(caught) << "the run was not caught writing";
   EXPECT_FALSE(r.exited);
   EXPECT_EQ(r.signal, SIGTERM);

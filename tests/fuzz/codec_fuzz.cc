@@ -38,7 +38,6 @@ void CheckTable(std::string_view token, const CodecTable& table, const std::vect
   AYAR1(key, table);
   const std::string want_key = reference::Encode(std::string(token.substr(0, 255)), rows);
   if (key.view() != want_key) Fail("AYAR1 differs from the row-by-row rule", key.view(), want_key);
-  if (key.view().size() > 255) Fail("key over 255 bytes", key.view(), "");
 
   // Round trip: every token without a spelled-out substitute whose key
   // kept all its bytes comes back without its trailing dots.

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -12,6 +15,21 @@
 #include "tests/testing/files.h"
 
 namespace kelimora::testing_process {
+namespace {
+
+// Where the system has no process file descriptors (before Linux 5.3): the
+// child is polled until it ends or the time is up. Returns the pid once
+// it has been reaped, 0 when the time ran out.
+pid_t WaitWithDeadline(pid_t pid, int timeout_ms, int& status) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done != 0 || std::chrono::steady_clock::now() > deadline) return done;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
 
 Result Run(const std::string& program, const std::vector<std::string>& args, const Options& options) {
   testing_files::TempDir io("kelimora-process");
@@ -37,17 +55,28 @@ Result Run(const std::string& program, const std::vector<std::string>& args, con
   }
   if (pid < 0) return r;
   if (options.while_running) options.while_running(pid);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeout_ms);
+  // The child's end is waited for through a process file descriptor,
+  // which becomes readable when it exits; past the time limit it is killed.
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      r.timed_out = true;
-      break;
+  bool reaped = false;
+  const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    pollfd ended{pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&ended, 1, options.timeout_ms)) < 0 && errno == EINTR) {
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ready == 0) {
+      ::kill(pid, SIGKILL);
+      r.timed_out = true;
+    }
+    ::close(pidfd);
+  } else if (WaitWithDeadline(pid, options.timeout_ms, status) != 0) {
+    reaped = true;
+  } else {
+    ::kill(pid, SIGKILL);
+    r.timed_out = true;
   }
+  if (!reaped) ::waitpid(pid, &status, 0);
   r.exited = WIFEXITED(status);
   r.status = r.exited ? WEXITSTATUS(status) : -1;
   r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
