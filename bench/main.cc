@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "bench/corpus.h"
@@ -29,6 +30,8 @@ namespace {
 
 struct Options {
   bool quick = false;
+  bool shapes = false;  // only the shapes of text and their targets
+  std::string only;     // with shapes: only this text
   bool keep = false;
   uint64_t seed = 1254;
   std::string dir;
@@ -37,9 +40,11 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kelimora-bench [--quick] [--seed N] [--dir FOLDER] [--keep] "
+               "usage: kelimora-bench [--quick] [--shapes [--only TEXT]] [--seed N] [--dir FOLDER] [--keep] "
                "[--program PATH]\n"
                "  --quick        small texts only: a smoke run of a few seconds\n"
+               "  --shapes       only the four shapes of text (k5m and the long records)\n"
+               "  --only TEXT    with --shapes: only this one of them (full5m, for one)\n"
                "  --seed N       seed of the generated texts (default 1254)\n"
                "  --dir FOLDER   where the temporary folder goes (default: the system's)\n"
                "  --keep         keep the generated texts and outputs\n"
@@ -48,11 +53,13 @@ void Usage() {
 
 // The texts: running Turkish of several sizes, and each shape with as many
 // records as the list holds (the running text of that size is k5m).
-std::vector<Corpus> Corpora(bool quick) {
+std::vector<Corpus> Corpora(bool quick, bool shapes) {
   const long long shape_records = quick ? 100'000 : EntryList::kSlots;
   const int shape_reps = 3;
   std::vector<Corpus> corpora;
-  if (quick) {
+  if (shapes) {
+    corpora = {{quick ? "k100k" : "k5m", Shape::kTurkish, quick ? 100'000 : 5'000'000, false, true, false, 3, {}}};
+  } else if (quick) {
     corpora = {{"k10k", Shape::kTurkish, 10'000, false, true, true, 5, {}},
                {"k100k", Shape::kTurkish, 100'000, false, true, true, 3, {}}};
   } else {
@@ -82,6 +89,10 @@ int Main(int argc, char** argv) {
     std::string_view a = argv[i];
     if (a == "--quick") {
       o.quick = true;
+    } else if (a == "--shapes") {
+      o.shapes = true;
+    } else if (a == "--only" && i + 1 < argc) {
+      o.only = argv[++i];
     } else if (a == "--keep") {
       o.keep = true;
     } else if (a == "--seed" && i + 1 < argc) {
@@ -105,11 +116,18 @@ int Main(int argc, char** argv) {
 
   Results r;
   r.quick = o.quick;
-  r.corpora = Corpora(o.quick);
+  r.corpora = Corpora(o.quick, o.shapes);
+  if (!o.only.empty()) {
+    std::erase_if(r.corpora, [&](const Corpus& c) { return c.name != o.only; });
+    if (!o.shapes || r.corpora.empty()) {
+      Usage();
+      return 2;
+    }
+  }
   // The texts of the targets: 5,000,000 records for the current edition,
   // 5,000,000 words for the earlier one (every token is a word there).
-  r.big_cur = o.quick ? "k100k" : "k5m";
-  r.big_old = o.quick ? "k100k" : "e5m";
+  r.big_cur = !o.only.empty() ? o.only : o.quick ? "k100k" : "k5m";
+  r.big_old = o.quick || o.shapes ? r.big_cur : "e5m";
   const long long adversarial_n = o.quick ? 100'000 : EntryList::kSlots;
   const long long adversarial_limit = o.quick ? 8'000 : 40'000;
   const int adversarial_reps = 3;
@@ -142,20 +160,29 @@ int Main(int argc, char** argv) {
     }
   }
 
-  MeasureCommands(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3, r.commands);
-
-  r.adv = MeasureAdversarial(adversarial_n, adversarial_limit, o.seed, adversarial_reps);
-
-  if (o.quick) {
-    r.term.note = "not measured by --quick (the real program pauses 6 s on its banner)";
-  } else {
-    TurkishText text(o.seed);
-    r.term = MeasureTerminal(text, r.terminal_lines, program);
-    std::fprintf(stderr, "%60s\r", "");
+  if (!o.shapes) {
+    MeasureCommands(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3,
+                    r.commands);
+    r.adv = MeasureAdversarial(adversarial_n, adversarial_limit, o.seed, adversarial_reps);
+    if (o.quick) {
+      r.term.note = "not measured by --quick (the real program pauses 6 s on its banner)";
+    } else {
+      TurkishText text(o.seed);
+      r.term = MeasureTerminal(text, r.terminal_lines, program);
+      std::fprintf(stderr, "%60s\r", "");
+    }
   }
 
-  PrintTables(r);
-  const std::vector<Target> targets = Targets(r);
+  std::vector<Target> targets;
+  if (o.shapes) {
+    PrintStages(r);
+    PrintShapes(r);
+    for (Target& t : Targets(r))
+      if (t.what.rfind("shape ", 0) == 0) targets.push_back(std::move(t));
+  } else {
+    PrintTables(r);
+    targets = Targets(r);
+  }
   std::printf("\nLoad average at the end: %s (%.0f s in all). A load well above 1 means other work\n"
               "shared the processors and the wall times are too high.\n",
               LoadAverage().c_str(), Since(t_start));

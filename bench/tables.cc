@@ -23,21 +23,10 @@ double MemoryLimit(long long records) { return double(kRecordBytes * records + k
 
 }  // namespace
 
-void PrintTables(const Results& r) {
+// The stages of each text, timed alone.
+void PrintStages(const Results& r) {
   const std::vector<Corpus>& corpora = r.corpora;
   const std::vector<CorpusFigures>& figs = r.figs;
-  const Adversarial& adv = r.adv;
-  const TerminalFigures& term = r.term;
-  std::printf("\nTexts (Windows-1254, CR LF; generated in %.1f s)\n", r.gen_seconds);
-  std::printf("  %-10s %11s %11s %9s %9s\n", "text", "words", "tokens", "lines", "MB");
-  for (const Corpus& c : corpora)
-    std::printf("  %-10s %11s %11s %9s %9.1f\n", c.name.c_str(), Count(c.stats.words).c_str(),
-                Count(c.stats.tokens).c_str(), Count(c.stats.lines).c_str(), c.stats.bytes / 1e6);
-  std::printf("  words: tokens after the line's reference (records of kelimora); tokens: all\n"
-              "  (records of kelimora-2.1a). The list holds 5,000,000 records: k6m fills it.\n");
-  for (const Corpus& c : corpora)
-    if (c.shape != Shape::kTurkish) std::printf("  %-10s %s\n", c.name.c_str(), ShapeLabel(c.shape));
-
   std::printf("\nStages, in-process through the scripted console (median; MB/s of input read)\n");
   std::printf("  %-10s %-4s %10s | %6s %6s %6s %6s | %6s | %6s %6s %6s | %6s %6s %6s | %6s %6s | %7s %7s\n",
               "text", "ed.", "records", "read", "cpu", "MB/s", "Mrec/s", "warm", "sort", "cpu",
@@ -65,6 +54,24 @@ void PrintTables(const Results& r) {
       "  sort of a run that draws no cells (two threads; cpu counts both), on the same records.\n"
       "  RSS: peak of the process that ran them all; THP: the process's memory in transparent\n"
       "  huge pages after the first reading.\n");
+}
+
+void PrintTables(const Results& r) {
+  const std::vector<Corpus>& corpora = r.corpora;
+  const std::vector<CorpusFigures>& figs = r.figs;
+  const Adversarial& adv = r.adv;
+  const TerminalFigures& term = r.term;
+  std::printf("\nTexts (Windows-1254, CR LF; generated in %.1f s)\n", r.gen_seconds);
+  std::printf("  %-10s %11s %11s %9s %9s\n", "text", "words", "tokens", "lines", "MB");
+  for (const Corpus& c : corpora)
+    std::printf("  %-10s %11s %11s %9s %9.1f\n", c.name.c_str(), Count(c.stats.words).c_str(),
+                Count(c.stats.tokens).c_str(), Count(c.stats.lines).c_str(), c.stats.bytes / 1e6);
+  std::printf("  words: tokens after the line's reference (records of kelimora); tokens: all\n"
+              "  (records of kelimora-2.1a). The list holds 5,000,000 records: k6m fills it.\n");
+  for (const Corpus& c : corpora)
+    if (c.shape != Shape::kTurkish) std::printf("  %-10s %s\n", c.name.c_str(), ShapeLabel(c.shape));
+
+  PrintStages(r);
 
   std::printf("\nWhole runs through the scripted console, no banner pause (median)\n");
   std::printf("  %-10s %-4s %10s | %7s %7s %7s %6s | %8s %7s %9s\n", "text", "ed.", "records",

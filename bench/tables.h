@@ -30,6 +30,7 @@ struct Results {
 // terminal figure.
 void PrintTables(const Results& r);
 // The shapes of text against sort --parallel=1 (part of PrintTables).
+void PrintStages(const Results& r);
 void PrintShapes(const Results& r);
 // Whether the corpus has a row among the shapes: every shape, and the
 // running text of the targets.

@@ -1,0 +1,102 @@
+#include "index/write_behind.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+namespace kelimora {
+namespace {
+
+class Writer {
+ public:
+  ~Writer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    more_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Post(WriteBehindJob* job) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!started_ && !Start()) {
+        job->Run();
+        return;
+      }
+      jobs_.push_back(job);
+    }
+    more_.notify_one();
+  }
+
+ private:
+  // Under the lock. Once a thread could not be started, none is tried
+  // again: the jobs are done at once.
+  bool Start() {
+    if (failed_) return false;
+    try {
+      thread_ = std::thread([this] { Work(); });
+      started_ = true;
+    } catch (const std::system_error&) {
+      failed_ = true;
+    }
+    return started_;
+  }
+
+  // Until stopped, with every job handed over done.
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      more_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      WriteBehindJob* job = jobs_.front();
+      jobs_.pop_front();
+      lock.unlock();
+      job->Run();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable more_;
+  std::deque<WriteBehindJob*> jobs_;
+  std::thread thread_;
+  bool started_ = false, failed_ = false, stop_ = false;
+};
+
+}  // namespace
+
+void WriteBehind(WriteBehindJob* job) {
+  static Writer writer;
+  writer.Post(job);
+}
+
+void CloseBehind(int fd) {
+  class Closing final : public WriteBehindJob {
+   public:
+    explicit Closing(int fd) : fd_(fd) {}
+    void Run() override {
+      ::close(fd_);
+      delete this;
+    }
+
+   private:
+    int fd_;
+  };
+  Closing* job = new (std::nothrow) Closing(fd);
+  if (job == nullptr) {
+    ::close(fd);
+    return;
+  }
+  // A thread of its own, so that no buffer waits behind the freeing.
+  static Writer closer;
+  closer.Post(job);
+}
+
+}  // namespace kelimora

@@ -1,0 +1,130 @@
+// Output files: what is put comes out byte for byte, whatever the pieces
+// and however many buffers go to the file on the write-behind thread
+// while the next are filled, for two files written side by side, with
+// and without turning Windows-1254 text into UTF-8.
+#include "index/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "tests/testing/files.h"
+
+namespace kelimora {
+namespace {
+
+using testing_files::ReadFile;
+using testing_files::TempDir;
+using testing_files::TemporaryFiles;
+using testing_files::WriteFile;
+
+// Pieces of every size a writer puts: bytes, numbers, words and lines,
+// and runs longer than a buffer; the bytes above 127 are letters of the
+// code page. Returns the bytes put.
+std::string PutPieces(OutputFile& f, int seed, size_t total) {
+  std::string put;
+  unsigned x = unsigned(seed) * 2654435761u + 1;
+  auto next = [&x] { return x = x * 1103515245u + 12345u; };
+  while (put.size() < total) {
+    const unsigned kind = next() >> 28;
+    if (kind < 6) {
+      const char c = "ab\xE7\xF0\xFD\xFE\xDD\xD6"[next() % 8];
+      f.Put(c);
+      put += c;
+    } else if (kind < 9) {
+      const long long n = (long long)(next() % 100000) - 50;
+      f.Number(n);
+      put += std::to_string(n);
+    } else if (kind < 15) {
+      std::string word(next() % 130, char('a' + seed % 26));
+      if (!word.empty()) word[0] = '\xC7';
+      f.Put(word);
+      f.EndLine();
+      put += word + "\r\n";
+    } else {
+      const std::string run(300'000 + next() % 300'000, char('0' + seed % 10));
+      f.Put(run);
+      put += run;
+    }
+  }
+  return put;
+}
+
+// The Windows-1254 bytes the pieces use, in UTF-8.
+std::string InUtf8(std::string_view cp1254) {
+  std::string out;
+  for (char c : cp1254) {
+    switch (uint8_t(c)) {
+      case 0xC7: out += "\xC3\x87"; break;  // Ç
+      case 0xD6: out += "\xC3\x96"; break;  // Ö
+      case 0xDD: out += "\xC4\xB0"; break;  // İ
+      case 0xE7: out += "\xC3\xA7"; break;  // ç
+      case 0xF0: out += "\xC4\x9F"; break;  // ğ
+      case 0xFD: out += "\xC4\xB1"; break;  // ı
+      case 0xFE: out += "\xC5\x9F"; break;  // ş
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  bool utf8;
+  OutputFile::Bytes bytes;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class OutputFileBytes : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OutputFileBytes, ComeOutAsPutAcrossManyBuffersOfTwoFiles) {
+  const Case& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "b.txt", "an earlier file, replaced");
+  OutputFile::WriteTextAsUtf8(c.utf8);
+  std::string put_a, put_b;
+  {
+    OutputFile a, b;
+    a.Open(dir / "a.txt", c.bytes);
+    b.Open(dir / "b.txt", c.bytes);
+    // Turn about, so that both have buffers on their way at once.
+    for (int round = 0; round < 8; ++round) {
+      put_a += PutPieces(a, 2 * round, 400'000);
+      put_b += PutPieces(b, 2 * round + 1, 300'000);
+    }
+    EXPECT_TRUE(a.Commit());
+    EXPECT_TRUE(b.Commit());
+  }
+  OutputFile::WriteTextAsUtf8(false);
+  const bool converted = c.utf8 && c.bytes == OutputFile::Bytes::kText;
+  // EXPECT_TRUE, not EXPECT_EQ: megabytes that differ are no message.
+  EXPECT_TRUE(ReadFile(dir / "a.txt") == (converted ? InUtf8(put_a) : put_a));
+  EXPECT_TRUE(ReadFile(dir / "b.txt") == (converted ? InUtf8(put_b) : put_b));
+  EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputFileBytes,
+                         ::testing::Values(Case{"Cp1254", false, OutputFile::Bytes::kText},
+                                           Case{"Utf8", true, OutputFile::Bytes::kText},
+                                           Case{"AsIsInAUtf8Run", true, OutputFile::Bytes::kAsIs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file dropped before it is committed leaves nothing, the earlier file
+// of its name included untouched, even with buffers on their way.
+TEST(OutputFile, AbandonedWithBuffersOnTheirWayLeavesTheEarlierFile) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "earlier");
+  {
+    OutputFile a;
+    a.Open(dir / "a.txt");
+    PutPieces(a, 7, 3'000'000);
+  }
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "earlier");
+  EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace kelimora
