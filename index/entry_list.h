@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "index/large_memory.h"
 #include "index/short_string.h"
 
 namespace kelimora {
@@ -160,16 +161,11 @@ class EntryList {
   static constexpr int kRecordRoom = kHeader + 96;
   static_assert(kRecordCapacity - SortEntry::kInline <= 96);
 
-  // Has the system back the memory ahead of what record i needs.
-  void PageIn(int32_t i, size_t arena_end);
   void NoteHead(const uint64_t word[4]);
 
+  LargeRegion arena_memory_, entry_memory_;
   char* arena_;
   SortEntry* entries_;
-  char* arena_ready_;    // the arena is backed below this
-  char* entries_ready_;  // the entries are backed below this
-  bool page_in_ = true;  // false once the system has refused it
-  size_t arena_bytes_, entry_bytes_;
   size_t next_ = 0;  // where the next tail goes
   int32_t slots_;
   int32_t long_records_ = 0, shared_heads_ = 0;

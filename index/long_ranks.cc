@@ -1,9 +1,8 @@
 #include "index/long_ranks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -264,28 +263,13 @@ class Ranker {
   uint8_t* starts_;
 };
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
-#endif
-
-// Memory for the ranking, backed at once: in one call the system backs it
-// faster than fault by fault (see EntryList::PageIn). Where it cannot,
-// the first touch does.
-void* Map(size_t bytes) {
-  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  madvise(p, bytes, MADV_POPULATE_WRITE);
-  return p;
-}
-
 }  // namespace
 
 LongRanks::~LongRanks() { Free(); }
 
 void LongRanks::Free() {
-  if (places_ != nullptr) munmap(places_, bytes_);
+  memory_.reset();
   places_ = nullptr;
-  bytes_ = 0;
 }
 
 bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, bool force) {
@@ -301,13 +285,14 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, 
   const size_t budget = size_t(list.slots()) * 121 + (size_t(56) << 20);
   if (list.bytes_in_use(hi) + need > budget) return false;
 
-  bytes_ = need;
-  void* mem = Map(bytes_);
-  if (mem == nullptr) {
-    bytes_ = 0;
+  try {
+    memory_ = std::make_unique<LargeRegion>(need);
+  } catch (const std::bad_alloc&) {
     return false;
   }
-  Item* items = static_cast<Item*>(mem);
+  char* const mem = memory_->data();
+  memory_->BackTo(mem + need);  // all of it is written at once
+  Item* items = reinterpret_cast<Item*>(mem);
   uint8_t* starts = reinterpret_cast<uint8_t*>(items + n);
   // Each long record's header takes its slot; its ordinal waits in the
   // entry meanwhile.
@@ -333,7 +318,7 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, 
   // records, and its header its ordinal back; the places, in rank order,
   // take the items' room (place u overwrites bytes of item u / 3, already
   // read).
-  places_ = static_cast<uint32_t*>(mem);
+  places_ = reinterpret_cast<uint32_t*>(mem);
   uint32_t rank = 0;
   for (size_t u = 0; u < n; ++u) {
     // The header 32 ahead, and the entry it names 16 ahead.

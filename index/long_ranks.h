@@ -21,8 +21,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "index/entry_list.h"
+#include "index/large_memory.h"
 
 namespace kelimora {
 
@@ -49,8 +51,8 @@ class LongRanks {
  private:
   void Free();
 
-  uint32_t* places_ = nullptr;  // arena places of the long records in rank order
-  size_t bytes_ = 0;            // of the mapping that holds them
+  std::unique_ptr<LargeRegion> memory_;  // the items while ranking, then the places
+  uint32_t* places_ = nullptr;           // arena places of the long records in rank order
 };
 
 }  // namespace kelimora

@@ -92,7 +92,12 @@ void RemoveTemporaryFiles() {
 OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Open(std::string_view cp1254_name, Bytes bytes) {
+  Abandon();
   to_utf8_ = bytes == Bytes::kText && g_text_as_utf8;
+  // The two buffers, then room for one turned into UTF-8 (three bytes a
+  // letter at most).
+  memory_.reset(new char[kBuffer * (to_utf8_ ? 5 : 2)]);
+  buf_ = memory_.get();
   written_ = started_ = 0;
   name_.assign(cp1254_name);
   path_ = DiskName(cp1254_name);
@@ -142,38 +147,53 @@ void OutputFile::WriteOut(const char* p, size_t n) {
 }
 
 void OutputFile::Drain() {
-  if (fd_ >= 0 && !to_utf8_) WriteOut(buf_, used_);
-  if (fd_ >= 0 && to_utf8_) {
+  if (fd_ < 0 || used_ == 0) {
+    used_ = 0;
+    return;
+  }
+  Wait();
+  out_ = buf_;
+  out_size_ = used_;
+  buf_ = buf_ == memory_.get() ? memory_.get() + kBuffer : memory_.get();
+  used_ = 0;
+  in_flight_.store(true, std::memory_order_relaxed);
+  WriteBehind(this);
+}
+
+void OutputFile::Wait() {
+  while (in_flight_.load(std::memory_order_acquire)) in_flight_.wait(true, std::memory_order_acquire);
+}
+
+void OutputFile::Run() {
+  if (!to_utf8_) {
+    WriteOut(out_, out_size_);
+  } else {
     static const Utf8Forms forms;
-    char out[sizeof(buf_) * 3];
+    char* const to = memory_.get() + 2 * kBuffer;
     size_t n = 0;
-    for (size_t i = 0; i < used_; ++i) {
-      const uint8_t b = uint8_t(buf_[i]);
+    for (size_t i = 0; i < out_size_; ++i) {
+      const uint8_t b = uint8_t(out_[i]);
       if (b < 0x80) {
-        out[n++] = char(b);
+        to[n++] = char(b);
       } else {
-        std::memcpy(out + n, forms.bytes[b], 3);
+        std::memcpy(to + n, forms.bytes[b], 3);
         n += forms.len[b];
       }
     }
-    WriteOut(out, n);
+    WriteOut(to, n);
   }
-  used_ = 0;
+  in_flight_.store(false, std::memory_order_release);
+  in_flight_.notify_one();
 }
 
-// More than a buffer at once: written straight out, or through the
-// buffer a piece at a time when it is to be turned into UTF-8.
+// More than the buffer has room for: a piece at a time.
 void OutputFile::PutLong(std::string_view bytes) {
-  if (!to_utf8_) {
-    if (fd_ >= 0) WriteOut(bytes.data(), bytes.size());
-    return;
-  }
   while (!bytes.empty()) {
-    const size_t n = std::min(bytes.size(), sizeof(buf_) - used_);
+    if (used_ == kBuffer) Drain();
+    const size_t n = std::min(bytes.size(), kBuffer - used_);
     std::memcpy(buf_ + used_, bytes.data(), n);
     used_ += n;
     bytes.remove_prefix(n);
-    if (used_ == sizeof(buf_)) Drain();
   }
 }
 
@@ -190,6 +210,8 @@ void OutputFile::Number(long long n) {
 }
 
 void OutputFile::Abandon() {
+  Wait();
+  used_ = 0;
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
@@ -201,10 +223,17 @@ void OutputFile::Abandon() {
 bool OutputFile::Commit() {
   if (fd_ < 0) return false;
   Drain();
+  Wait();
   if (!failed_ && g_sync && ::fsync(fd_) != 0) Fail(errno);
   if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
+  // The file this one replaces is held open across the rename, so that
+  // freeing it (its blocks, and its pages in the cache: a few tenths of a
+  // second for a file of 600 MB) is done by the write-behind thread and
+  // not by the rename.
+  const int replaced = failed_ ? -1 : ::open(path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (!failed_ && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  if (replaced >= 0) CloseBehind(replaced);
   if (failed_) ::unlink(temp_.c_str());
   Unregister(temp_);
   if (!failed_ && g_sync) {

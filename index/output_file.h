@@ -4,16 +4,26 @@
 // crash or a power loss leaves the earlier file or the new one, never an
 // empty one. A file that cannot be created or written leaves an earlier
 // file of that name as it was, and says why through error().
+//
+// The bytes go to the file from a thread of their own (see
+// index/write_behind.h), and the file replaced is freed by another, so
+// that neither holds up the writer that makes the bytes.
 #pragma once
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "index/write_behind.h"
+
 namespace kelimora {
 
-class OutputFile {
+// Full buffers go to the file on the write-behind thread, one at a time,
+// while the next is filled.
+class OutputFile : private WriteBehindJob {
  public:
   // What the bytes put are. kText: Windows-1254 text, written as it is,
   // or turned into UTF-8 once the run has said its text is UTF-8
@@ -37,8 +47,7 @@ class OutputFile {
   void Put(std::string_view bytes) {
     // An empty view may carry a null pointer, which memcpy must not get.
     if (bytes.empty()) return;
-    if (bytes.size() > sizeof(buf_) - used_) Drain();
-    if (bytes.size() > sizeof(buf_)) {
+    if (bytes.size() > kBuffer - used_) {
       PutLong(bytes);
       return;
     }
@@ -46,7 +55,7 @@ class OutputFile {
     used_ += bytes.size();
   }
   void Put(char c) {
-    if (used_ == sizeof(buf_)) Drain();
+    if (used_ == kBuffer) Drain();
     buf_[used_++] = c;
   }
   void Number(long long n);
@@ -68,8 +77,16 @@ class OutputFile {
   int error() const { return error_; }
 
  private:
+  static constexpr size_t kBuffer = size_t(1) << 18;
+
+  // Hands the buffer filled so far to the write-behind thread and goes on
+  // in the other one.
   void Drain();
   void PutLong(std::string_view bytes);
+  // Until no buffer is on its way to the file.
+  void Wait();
+  // On the write-behind thread: the buffer handed over goes to the file.
+  void Run() override;
   void WriteOut(const char* p, size_t n);
   void Abandon();
   void Fail(int error) {
@@ -84,11 +101,18 @@ class OutputFile {
   bool to_utf8_ = false;
   bool failed_ = false;
   int error_ = 0;
+  // Two buffers, each filled while the other goes to the file, then room
+  // for one turned into UTF-8.
+  std::unique_ptr<char[]> memory_;
+  char* buf_ = nullptr;  // the one being filled
   size_t used_ = 0;
+  const char* out_ = nullptr;  // the one on its way, while in_flight_
+  size_t out_size_ = 0;
+  std::atomic<bool> in_flight_{false};
+  // Written by the write-behind thread while a buffer is on its way.
   static constexpr uint64_t kWritebackBytes = 8u << 20;
   uint64_t written_ = 0;  // bytes written so far
   uint64_t started_ = 0;  // bytes the disk was asked to start on
-  char buf_[1 << 16];
 };
 
 // Erases every temporary output file still in the making. Safe to call

@@ -68,22 +68,15 @@ class IndexWriter {
   }
 
   void Record(std::string_view record, int32_t slot) {
-    // Word and reference meet at the first blank; one pass finds it and
-    // the first "." and "-" of the word. A record whose word key filled
-    // the whole slot has no blank and no reference: it cannot be filed, so
-    // it counts as invalid.
+    // Word and reference meet at the first blank. A record whose word key
+    // filled the whole slot has no blank and no reference: it cannot be
+    // filed, so it counts as invalid. The word's first "." and "-" say
+    // where it is cut. (memchr looks at many bytes at a time: most words
+    // hold neither mark, and long ones are common.)
     constexpr size_t kNone = std::string_view::npos;
-    size_t blank = kNone, F = kNone, T = kNone;
-    for (size_t k = 0; k < record.size(); ++k) {
-      char c = record[k];
-      if (c == ' ') {
-        blank = k;
-        break;
-      }
-      if (c == '.' && F == kNone) F = k;
-      if (c == '-' && T == kNone) T = k;
-    }
-    std::string_view word = record.substr(0, blank);
+    const size_t blank = record.find(' ');
+    const std::string_view word = record.substr(0, blank);
+    const size_t F = word.find('.'), T = word.find('-');
     if (blank == kNone || (F != kNone && T != kNone) || word[0] == '.' || word[0] == '-') {
       Invalid(record, blank, slot);
       return;

@@ -1,6 +1,6 @@
 // The entry list: records of every length kept byte for byte, short ones
 // in their entries and the tails of long ones in the arena, across the
-// megabytes the list has the system back ahead of the records; and the
+// huge pages a thread of the list backs ahead of the records; and the
 // ordinal each record was stored at, through either sort.
 #include "index/entry_list.h"
 
@@ -27,10 +27,11 @@ std::string RecordFor(int32_t i) {
   return r;
 }
 
-TEST(EntryList, KeepsRecordsOfEveryLengthAcrossTheBackedMegabytes) {
-  // 40,000 slots: about 1.3 MB of entries and 2.3 MB of long records, so
-  // both cross megabytes backed ahead.
-  constexpr int32_t kSlots = 40'000;
+TEST(EntryList, KeepsRecordsOfEveryLengthAcrossTheBackedPages) {
+  // 300,000 slots: about 9.6 MB of entries and 17 MB of long records, so
+  // both cross more huge pages (2 MiB) than are backed ahead of the fill,
+  // and the entries fill their last, partial one.
+  constexpr int32_t kSlots = 300'000;
   EntryList list(kSlots);
   for (int round = 0; round < 2; ++round) {  // a second filling starts afresh
     SCOPED_TRACE(round);
