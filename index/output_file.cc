@@ -98,7 +98,7 @@ void OutputFile::Open(std::string_view cp1254_name, Bytes bytes) {
   // letter at most).
   memory_.reset(new char[kBuffer * (to_utf8_ ? 5 : 2)]);
   buf_ = memory_.get();
-  written_ = started_ = 0;
+  written_ = started_ = synced_ = 0;
   name_.assign(cp1254_name);
   path_ = DiskName(cp1254_name);
   failed_ = false;
@@ -143,6 +143,15 @@ void OutputFile::WriteOut(const char* p, size_t n) {
   if (g_sync && written_ - started_ >= kWritebackBytes) {
     ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
     started_ = written_;
+  }
+  // And every few tens of megabytes it is put on disk, beside the writing.
+  // Through a descriptor opened afresh, not a duplicate: an error of the
+  // disk is then still reported to this file's own sync before the rename
+  // (the system tells each open file of an error once).
+  if (g_sync && written_ - synced_ >= kSyncBytes) {
+    const int other = ::open(temp_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (other >= 0) SyncBehind(other);
+    synced_ = written_;
   }
 }
 

@@ -6,8 +6,9 @@
 // file of that name as it was, and says why through error().
 //
 // The bytes go to the file from a thread of their own (see
-// index/write_behind.h), and the file replaced is freed by another, so
-// that neither holds up the writer that makes the bytes.
+// index/write_behind.h); another syncs a large file as it grows and frees
+// the file replaced, so that none of it holds up the writer that makes
+// the bytes.
 #pragma once
 
 #include <atomic>
@@ -113,6 +114,8 @@ class OutputFile : private WriteBehindJob {
   static constexpr uint64_t kWritebackBytes = 8u << 20;
   uint64_t written_ = 0;  // bytes written so far
   uint64_t started_ = 0;  // bytes the disk was asked to start on
+  static constexpr uint64_t kSyncBytes = 64u << 20;
+  uint64_t synced_ = 0;  // bytes a sync was asked for
 };
 
 // Erases every temporary output file still in the making. Safe to call

@@ -77,26 +77,37 @@ void WriteBehind(WriteBehindJob* job) {
   writer.Post(job);
 }
 
-void CloseBehind(int fd) {
-  class Closing final : public WriteBehindJob {
-   public:
-    explicit Closing(int fd) : fd_(fd) {}
-    void Run() override {
-      ::close(fd_);
-      delete this;
-    }
+namespace {
 
-   private:
-    int fd_;
-  };
-  Closing* job = new (std::nothrow) Closing(fd);
-  if (job == nullptr) {
-    ::close(fd);
-    return;
+// Jobs that own a descriptor, done on a thread of their own, so that no
+// buffer waits behind them.
+class FdJob final : public WriteBehindJob {
+ public:
+  FdJob(int fd, bool sync) : fd_(fd), sync_(sync) {}
+  void Run() override {
+    if (sync_) ::fdatasync(fd_);  // a head start; the writer's own sync checks
+    ::close(fd_);
+    delete this;
   }
-  // A thread of its own, so that no buffer waits behind the freeing.
-  static Writer closer;
-  closer.Post(job);
-}
+
+  static void Post(int fd, bool sync) {
+    FdJob* job = new (std::nothrow) FdJob(fd, sync);
+    if (job == nullptr) {
+      ::close(fd);
+      return;
+    }
+    static Writer other;
+    other.Post(job);
+  }
+
+ private:
+  int fd_;
+  bool sync_;
+};
+
+}  // namespace
+
+void SyncBehind(int fd) { FdJob::Post(fd, true); }
+void CloseBehind(int fd) { FdJob::Post(fd, false); }
 
 }  // namespace kelimora

@@ -1,5 +1,6 @@
 // A thread that writes the output files' full buffers while the writers
-// go on filling the next ones.
+// go on filling the next ones, and another for the slow calls on files
+// that no writer need wait for.
 //
 // Handing a buffer to the system costs about as much as making it: the
 // bytes are copied into the page cache, whose pages the system must first
@@ -27,6 +28,15 @@ class WriteBehindJob {
 // Runs job->Run() on the writing thread, after the work handed over
 // before it.
 void WriteBehind(WriteBehindJob* job);
+
+// Puts on disk what was written to the file of fd so far, on the thread
+// of CloseBehind, and closes fd then. A file synced as it grows leaves
+// little for the sync before its rename, and the disk's work on it runs
+// beside the writing instead of after it. Only a head start: its result
+// is not looked at, so fd must be a descriptor of the file's own (opened
+// afresh, not a duplicate), whose sync cannot take an error's report away
+// from the writer's.
+void SyncBehind(int fd);
 
 // Closes fd on a thread of its own (no buffer waits for it). For a file
 // that was replaced and is held open by fd alone: the system frees it

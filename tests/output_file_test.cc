@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp1254.h"
 #include "tests/testing/files.h"
 
 namespace kelimora {
@@ -52,21 +53,11 @@ std::string PutPieces(OutputFile& f, int seed, size_t total) {
   return put;
 }
 
-// The Windows-1254 bytes the pieces use, in UTF-8.
-std::string InUtf8(std::string_view cp1254) {
+// The bytes in UTF-8, as the code page has them (its table is tested on
+// its own).
+std::string InUtf8(std::string_view cp1254_bytes) {
   std::string out;
-  for (char c : cp1254) {
-    switch (uint8_t(c)) {
-      case 0xC7: out += "\xC3\x87"; break;  // Ç
-      case 0xD6: out += "\xC3\x96"; break;  // Ö
-      case 0xDD: out += "\xC4\xB0"; break;  // İ
-      case 0xE7: out += "\xC3\xA7"; break;  // ç
-      case 0xF0: out += "\xC4\x9F"; break;  // ğ
-      case 0xFD: out += "\xC4\xB1"; break;  // ı
-      case 0xFE: out += "\xC5\x9F"; break;  // ş
-      default: out += c;
-    }
-  }
+  for (char c : cp1254_bytes) cp1254::AppendUtf8(out, uint8_t(c));
   return out;
 }
 
