@@ -44,6 +44,13 @@ void OnTerminate() {
 
 void OnExit() { RunStep(); }
 
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  return set;
+}
+
 void Catch(int sig, int flags) { SetHandler(sig, OnSignal, flags, g_previous[g_previous_count++]); }
 
 }  // namespace
@@ -84,5 +91,12 @@ void Uninstall() {
   std::set_terminate(g_previous_terminate);
   g_step = nullptr;
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  const sigset_t set = EndingSignals();
+  pthread_sigmask(SIG_BLOCK, &set, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace kelimora::way_out

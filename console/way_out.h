@@ -9,6 +9,9 @@
 
 #include <signal.h>
 
+#include <thread>
+#include <utility>
+
 namespace kelimora::way_out {
 
 // A signal's handler as it was before a handler was set, to put it back.
@@ -27,5 +30,28 @@ void Install(void (*step)());
 void Uninstall();
 // Runs the step now, if it has not run yet.
 void RunStep();
+
+// While it lives, the calling thread takes none of the ending signals;
+// threads it starts meanwhile take none either.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// Starts a thread for work beside the main one. It takes none of the
+// ending signals, so they come to the thread that draws the screen: the
+// step then runs with nothing else drawing. (A fault is still caught in
+// the thread that makes it.) Throws as std::thread does.
+template <class F>
+std::thread HelperThread(F&& work) {
+  EndingSignalsHeld held;
+  return std::thread(std::forward<F>(work));
+}
 
 }  // namespace kelimora::way_out

@@ -131,7 +131,7 @@ int RunBatch(const Edition& edition, const Options& options) {
   std::unique_ptr<IndexListener> html;
   std::thread text_view;
   if (options.html)
-    text_view = std::thread([&] { html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8}); });
+    text_view = way_out::HelperThread([&] { html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8}); });
   SortRecords(
       run.B, 1, run.N,
       [](void* ctx, int percent) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/way_out.h"
 #include "index/long_ranks.h"
 #include "index/record_order.h"
 
@@ -167,7 +168,7 @@ void SortRecords(EntryList& A, int32_t LO, int32_t HI, SortProgress progress, vo
     std::thread helper;
     if (two) {
       try {
-        helper = std::thread([&sorter] { sorter.Work(nullptr, nullptr); });
+        helper = way_out::HelperThread([&sorter] { sorter.Work(nullptr, nullptr); });
       } catch (const std::system_error&) {
         // No second thread to be had: this one does all the work.
       }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "console/way_out.h"
 #include "index/files.h"
 #include "index/html_page.h"
 #include "index/output_file.h"
@@ -21,7 +22,7 @@ namespace kelimora {
 // three pages.
 class HtmlPages::Writer {
  public:
-  Writer() : thread_([this] { Run(); }) {}
+  Writer() : thread_(way_out::HelperThread([this] { Run(); })) {}
   ~Writer() { Stop(); }
 
   struct Page {

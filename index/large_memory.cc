@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "console/way_out.h"
+
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
 #endif
@@ -71,7 +73,7 @@ void LargeRegion::Fill(const char* end) {
   if (!backer_tried_ && can_back_.load(std::memory_order_relaxed)) {
     backer_tried_ = true;
     try {
-      backer_ = std::thread([this] { BackAhead(); });
+      backer_ = way_out::HelperThread([this] { BackAhead(); });
     } catch (const std::system_error&) {
       // No second thread: the fill backs every page itself.
     }

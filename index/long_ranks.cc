@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "console/way_out.h"
+
 namespace kelimora {
 namespace {
 
@@ -58,7 +60,7 @@ class Ranker {
     };
     std::thread other;
     try {
-      other = std::thread(part, m, e);
+      other = way_out::HelperThread([&part, m, e] { part(m, e); });
     } catch (const std::system_error&) {
       part(b, e);
       return;

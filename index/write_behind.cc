@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include "console/way_out.h"
+
 namespace kelimora {
 namespace {
 
@@ -41,7 +43,7 @@ class Writer {
   bool Start() {
     if (failed_) return false;
     try {
-      thread_ = std::thread([this] { Work(); });
+      thread_ = way_out::HelperThread([this] { Work(); });
       started_ = true;
     } catch (const std::system_error&) {
       failed_ = true;

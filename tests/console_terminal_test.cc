@@ -24,6 +24,7 @@
 #include "console/key_decoder.h"
 #include "console/screen.h"
 #include "console/terminal_console.h"
+#include "console/way_out.h"
 
 namespace kelimora {
 namespace {
@@ -435,6 +436,22 @@ TEST(TerminalConsole, EveryWayOutGivesTheTerminalBackOnce) {
         << c.name << ": given back once";
     EXPECT_EQ(run.cleanups, "C") << c.name;
   }
+}
+
+// Threads beside the main one (writing, backing memory, sorting) take no
+// ending signal: a Ctrl-C or SIGTERM that came to one of them would run
+// the step there while the main thread went on drawing over the terminal
+// just given back. Faults stay with the thread that makes them.
+TEST(WayOut, HelperThreadsLeaveTheEndingSignalsToTheMainThread) {
+  sigset_t before, in_helper, after;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  way_out::HelperThread([&in_helper] { pthread_sigmask(SIG_SETMASK, nullptr, &in_helper); }).join();
+  pthread_sigmask(SIG_SETMASK, nullptr, &after);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_TRUE(sigismember(&in_helper, sig)) << sig;
+    EXPECT_EQ(sigismember(&after, sig), sigismember(&before, sig)) << sig << ": the caller's mask is back";
+  }
+  EXPECT_FALSE(sigismember(&in_helper, SIGSEGV));
 }
 
 }  // namespace
