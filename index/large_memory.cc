@@ -88,14 +88,16 @@ void LargeRegion::Fill(const char* end) {
 }
 
 // The backing thread: backs the huge pages after the one being filled,
-// at most kAhead of them, and waits for the fill to go on.
+// at most kAhead of them, and no more than the fill has used, so that a
+// short text is not given memory it never uses; then waits for the fill
+// to go on.
 void LargeRegion::BackAhead() {
   uint32_t next = 0;
   while (!stop_.load()) {
     const uint32_t at = filling_.load(std::memory_order_relaxed);
     next = std::max(next, at + 1);
     if (next >= pages_) return;
-    if (next > at + kAhead) {  // far enough ahead
+    if (next > at + std::min(kAhead, at + 1)) {  // far enough ahead
       filling_.wait(at, std::memory_order_relaxed);
       continue;
     }
