@@ -26,16 +26,22 @@ void ExpectBlueOnCyan(const ScreenShot& s, int x, int y, int len) {
   }
 }
 
+// Types the text's name at the name prompt and the answer to the count
+// question, and waits for the closing prompt of the current edition.
+void NameAndAnswer(TmuxRun& run, const char* name, const char* answer) {
+  run.Type(name);
+  run.Press("Enter");
+  ASSERT_TRUE(run.WaitForText(10, 11, "Her madde basindan sonra", kRunMs)) << run.Capture().Dump();
+  run.Type(answer);
+  ASSERT_TRUE(run.WaitForText(25, 21, "Cikmak icin herhangi bir tusa basiniz.", kRunMs)) << run.Capture().Dump();
+}
+
 TEST(WholeRun, IndexWithCountsFromTheTypedNameToTheFiles) {
   TmuxRun run(KELIMORA_BIN);
   WriteFile(run.folder() + "/metin.txt", "003 gel- gel-di\r\n012 ev gel-di\r\n015 ev.ler ev\r\n");
   ASSERT_TRUE(run.WaitForText(25, 8, "Kelimora 2.4.1", kBannerMs)) << run.Capture().Dump();
   ASSERT_TRUE(run.WaitForText(25, 11, "Giris dosyasi: ", kRunMs)) << run.Capture().Dump();
-  run.Type("metin");
-  run.Press("Enter");
-  ASSERT_TRUE(run.WaitForText(10, 11, "Her madde basindan sonra", kRunMs)) << run.Capture().Dump();
-  run.Type("e");
-  ASSERT_TRUE(run.WaitForText(25, 21, "Cikmak icin herhangi bir tusa basiniz.", kRunMs)) << run.Capture().Dump();
+  ASSERT_NO_FATAL_FAILURE(NameAndAnswer(run, "metin", "e"));
   ScreenShot s = run.Capture();
   EXPECT_EQ(s.Text(25, 9, 14), "Kelimora 2.4.1");
   EXPECT_EQ(s.Text(25, 11, 20), "Giris dosyasi: metin");
@@ -86,11 +92,7 @@ TEST(WholeRun, AUtf8TextIsNamedAndItsCharactersCounted) {
   TmuxRun run(KELIMORA_BIN);
   WriteFile(run.folder() + "/metin.txt", "001 \xE1\xB8\xA5" "ad\xC4\xAB" "s \xCE\xB1 ba\xC5\x9F\r\n");  // ḥadīs α baş
   ASSERT_TRUE(run.WaitForText(25, 11, "Giris dosyasi: ", kBannerMs + kRunMs)) << run.Capture().Dump();
-  run.Type("metin");
-  run.Press("Enter");
-  ASSERT_TRUE(run.WaitForText(10, 11, "Her madde basindan sonra", kRunMs)) << run.Capture().Dump();
-  run.Type("h");
-  ASSERT_TRUE(run.WaitForText(25, 21, "Cikmak icin herhangi bir tusa basiniz.", kRunMs)) << run.Capture().Dump();
+  ASSERT_NO_FATAL_FAILURE(NameAndAnswer(run, "metin", "h"));
   ScreenShot s = run.Capture();
   EXPECT_EQ(s.Text(25, 13, 14), "Kodlama: UTF-8");
   EXPECT_EQ(s.Text(25, 17, 12), "Islem bitti.");
