@@ -1,5 +1,5 @@
 // kelimora: the word index of a Turkish text.
 #include "apps/run_main.h"
-#include "index/edition.h"
+#include "apps/current_edition.h"
 
 int main(int argc, char** argv) { return kelimora::RunMain(kelimora::kCurrentEdition, argc, argv); }

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "console/terminal_console.h"
-#include "index/command_line.h"
-#include "index/entry_list.h"
-#include "index/output_file.h"
-#include "index/pipeline.h"
-#include "index/run_report.h"
-#include "index/run_state.h"
+#include "cli/command_line.h"
+#include "entries/entry_list.h"
+#include "output/output_file.h"
+#include "stages/pipeline.h"
+#include "cli/run_report.h"
+#include "stages/run_state.h"
 
 namespace kelimora {
 

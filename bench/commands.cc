@@ -10,16 +10,16 @@
 #include <stdexcept>
 
 #include "bench/process.h"
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 #include "console/scripted_console.h"
-#include "index/batch_sort.h"
-#include "index/edition.h"
-#include "index/encoding.h"
-#include "index/entry_list.h"
-#include "index/output_file.h"
-#include "index/run_state.h"
-#include "index/text_reader.h"
-#include "index/utf8_decoder.h"
+#include "entries/batch_sort.h"
+#include "apps/current_edition.h"
+#include "encodings/encoding.h"
+#include "entries/entry_list.h"
+#include "output/output_file.h"
+#include "stages/run_state.h"
+#include "text/text_reader.h"
+#include "encodings/utf8_decoder.h"
 
 namespace kelimora::bench {
 namespace {

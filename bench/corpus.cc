@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 
 namespace kelimora::bench {
 namespace {

@@ -23,7 +23,7 @@
 #include "bench/report.h"
 #include "bench/tables.h"
 #include "bench/texts.h"
-#include "index/entry_list.h"
+#include "entries/entry_list.h"
 
 namespace kelimora::bench {
 namespace {

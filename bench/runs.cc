@@ -14,15 +14,15 @@
 
 #include "bench/process.h"
 #include "console/scripted_console.h"
-#include "earlier/edition.h"
-#include "index/batch_sort.h"
-#include "index/codec.h"
-#include "index/edition.h"
-#include "index/entry_list.h"
-#include "index/pipeline.h"
-#include "index/run_state.h"
-#include "index/sorter.h"
-#include "index/text_reader.h"
+#include "apps/earlier_edition.h"
+#include "entries/batch_sort.h"
+#include "base/codec.h"
+#include "apps/current_edition.h"
+#include "entries/entry_list.h"
+#include "stages/pipeline.h"
+#include "stages/run_state.h"
+#include "stages/sorter.h"
+#include "text/text_reader.h"
 
 namespace kelimora::bench {
 namespace {

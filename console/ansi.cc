@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 
 namespace kelimora::ansi {
 namespace {

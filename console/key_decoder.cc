@@ -1,6 +1,6 @@
 #include "console/key_decoder.h"
 
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 
 namespace kelimora {
 namespace {

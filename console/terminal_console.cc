@@ -16,9 +16,9 @@
 #include <string>
 
 #include "console/ansi.h"
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 #include "console/key_decoder.h"
-#include "console/way_out.h"
+#include "platform/way_out.h"
 
 namespace kelimora {
 namespace {

@@ -3,7 +3,7 @@
 // codec.
 #pragma once
 
-#include "index/codec.h"
+#include "base/codec.h"
 
 namespace kelimora {
 

@@ -1,10 +1,10 @@
 #include "earlier/frequency_writer.h"
 
 #include "earlier/codec_table.h"
-#include "index/codec.h"
-#include "index/index_listener.h"
-#include "index/output_file.h"
-#include "index/writing_pass.h"
+#include "base/codec.h"
+#include "stages/index_listener.h"
+#include "output/output_file.h"
+#include "stages/writing_pass.h"
 
 namespace kelimora {
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "index/run_state.h"
+#include "stages/run_state.h"
 
 namespace kelimora {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/cp1254.h"
-#include "index/html_page.h"
-#include "index/html_pages.h"
-#include "index/output_file.h"
+#include "base/cp1254.h"
+#include "html/html_page.h"
+#include "html/html_pages.h"
+#include "output/output_file.h"
 
 namespace kelimora {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "index/html_index.h"
-#include "index/index_listener.h"
-#include "index/run_state.h"
+#include "html/html_index.h"
+#include "stages/index_listener.h"
+#include "stages/run_state.h"
 
 namespace kelimora {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "earlier/codec_table.h"
-#include "index/codec.h"
+#include "base/codec.h"
 
 namespace kelimora {
 namespace {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "index/run_state.h"
-#include "index/scan.h"
-#include "index/text_reader.h"
+#include "stages/run_state.h"
+#include "text/scan.h"
+#include "text/text_reader.h"
 
 namespace kelimora {
 

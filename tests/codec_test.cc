@@ -4,7 +4,7 @@
 #include <string>
 
 #include "earlier/codec_table.h"
-#include "index/codec.h"
+#include "base/codec.h"
 
 namespace kelimora {
 namespace {

@@ -24,7 +24,7 @@
 #include "console/key_decoder.h"
 #include "console/screen.h"
 #include "console/terminal_console.h"
-#include "console/way_out.h"
+#include "platform/way_out.h"
 
 namespace kelimora {
 namespace {

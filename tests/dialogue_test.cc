@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "earlier/edition.h"
-#include "index/dialogue.h"
-#include "index/edition.h"
+#include "apps/earlier_edition.h"
+#include "stages/dialogue.h"
+#include "apps/current_edition.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

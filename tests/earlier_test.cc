@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "earlier/edition.h"
-#include "index/sorter.h"
+#include "apps/earlier_edition.h"
+#include "stages/sorter.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "console/cp1254.h"
-#include "earlier/edition.h"
-#include "index/edition.h"
-#include "index/encoding.h"
-#include "index/text_reader.h"
-#include "index/utf8_decoder.h"
+#include "base/cp1254.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
+#include "encodings/encoding.h"
+#include "text/text_reader.h"
+#include "encodings/utf8_decoder.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

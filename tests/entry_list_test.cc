@@ -2,7 +2,7 @@
 // in their entries and the tails of long ones in the arena, across the
 // huge pages a thread of the list backs ahead of the records; and the
 // ordinal each record was stored at, through either sort.
-#include "index/entry_list.h"
+#include "entries/entry_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "console/scripted_console.h"
-#include "index/batch_sort.h"
-#include "index/run_state.h"
-#include "index/sorter.h"
+#include "entries/batch_sort.h"
+#include "stages/run_state.h"
+#include "stages/sorter.h"
 
 namespace kelimora {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "earlier/edition.h"
-#include "index/edition.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
 #include "tests/testing/fixture.h"
 #include "tests/testing/invariants.h"
 

@@ -13,11 +13,11 @@
 #include <set>
 #include <string>
 
-#include "console/cp1254.h"
-#include "earlier/edition.h"
-#include "index/edition.h"
-#include "index/html_index.h"
-#include "index/sorter.h"
+#include "base/cp1254.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
+#include "html/html_index.h"
+#include "stages/sorter.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

@@ -2,7 +2,7 @@
 // and however many buffers go to the file on the write-behind thread
 // while the next are filled, for two files written side by side, with
 // and without turning Windows-1254 text into UTF-8.
-#include "index/output_file.h"
+#include "output/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp1254.h"
+#include "base/cp1254.h"
 #include "tests/testing/files.h"
 
 namespace kelimora {

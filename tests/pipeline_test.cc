@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "earlier/edition.h"
-#include "index/edition.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

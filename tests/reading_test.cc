@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "index/edition.h"
-#include "index/progress.h"
-#include "index/text_reader.h"
+#include "apps/current_edition.h"
+#include "stages/progress.h"
+#include "text/text_reader.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "index/batch_sort.h"
-#include "index/sorter.h"
+#include "entries/batch_sort.h"
+#include "stages/sorter.h"
 #include "tests/testing/adversarial.h"
 #include "tests/testing/fixture.h"
 

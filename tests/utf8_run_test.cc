@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "console/cp1254.h"
-#include "earlier/edition.h"
-#include "index/edition.h"
-#include "index/output_file.h"
+#include "base/cp1254.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
+#include "output/output_file.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

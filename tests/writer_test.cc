@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "index/edition.h"
-#include "index/writing_pass.h"
-#include "index/sorter.h"
-#include "index/writer.h"
+#include "apps/current_edition.h"
+#include "stages/writing_pass.h"
+#include "stages/sorter.h"
+#include "stages/writer.h"
 #include "tests/testing/fixture.h"
 
 namespace kelimora {

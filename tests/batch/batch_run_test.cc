@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "console/scripted_console.h"
-#include "earlier/edition.h"
-#include "index/edition.h"
-#include "index/run_state.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
+#include "stages/run_state.h"
 #include "tests/testing/files.h"
 #include "tests/testing/fixture.h"
 #include "tests/testing/process.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "earlier/codec_table.h"
-#include "index/codec.h"
-#include "index/entry_list.h"
+#include "base/codec.h"
+#include "entries/entry_list.h"
 #include "tests/fuzz/reference.h"
 
 namespace kelimora {

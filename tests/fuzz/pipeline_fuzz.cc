@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "console/scripted_console.h"
-#include "earlier/edition.h"
-#include "index/edition.h"
-#include "index/entry_list.h"
-#include "index/run_state.h"
-#include "index/sorter.h"
+#include "apps/earlier_edition.h"
+#include "apps/current_edition.h"
+#include "entries/entry_list.h"
+#include "stages/run_state.h"
+#include "stages/sorter.h"
 #include "tests/fuzz/reference.h"
 #include "tests/testing/files.h"
 #include "tests/testing/invariants.h"

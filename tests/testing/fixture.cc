@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "index/text_reader.h"
+#include "text/text_reader.h"
 
 namespace kelimora::fixture {
 

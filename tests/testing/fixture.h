@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/scripted_console.h"
-#include "index/entry_list.h"
-#include "index/pipeline.h"
-#include "index/run_state.h"
+#include "entries/entry_list.h"
+#include "stages/pipeline.h"
+#include "stages/run_state.h"
 #include "tests/testing/files.h"
 
 namespace kelimora::fixture {

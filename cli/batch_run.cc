@@ -1,0 +1,170 @@
+#include "cli/batch_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/cp1254.h"
+#include "console/headless_console.h"
+#include "console/progress_line.h"
+#include "platform/way_out.h"
+#include "stages/character_report.h"
+#include "encodings/encoding.h"
+#include "entries/entry_list.h"
+#include "platform/files.h"
+#include "html/html_index.h"
+#include "stages/index_listener.h"
+#include "output/output_file.h"
+#include "cli/run_report.h"
+#include "stages/run_state.h"
+#include "stages/screen_layout.h"
+#include "entries/batch_sort.h"
+#include "text/text_reader.h"
+
+namespace kelimora {
+namespace {
+
+// On every way out: no half-written output stays, and no progress line is
+// left standing under the shell's prompt.
+void BatchWayOut() {
+  RemoveTemporaryFiles();
+  ProgressLine::ClearFromSignal();
+}
+
+// The base name of the outputs: NAME without its ".txt", if it has one.
+std::string BaseName(const std::string& name) {
+  constexpr std::string_view kTxt = ".txt";
+  if (name.size() > kTxt.size() && name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
+    return name.substr(0, name.size() - kTxt.size());
+  return name;
+}
+
+// The progress line: the stage line the stages draw on row 15 of their
+// (unseen) screen, and how far the bar of row 17 has come.
+std::string ProgressText(const Edition& edition, const Console& con, const RunState& run) {
+  std::string stage(con.screen().Row(kStageLineY).substr(kStageLineX - 1, 20));
+  while (!stage.empty() && stage.back() == ' ') stage.pop_back();
+  return std::string(edition.program) + ": " + stage + " " + std::to_string(run.M * 100 / kLastCell) + "%";
+}
+
+// Why the input cannot be read, in the system's words where it has them.
+std::string OpenFailure(int result, int error) {
+  if (error != 0) return std::strerror(error);
+  return result == kAccessDenied ? "not a plain file" : "cannot be opened";
+}
+
+}  // namespace
+
+int RunBatch(const Edition& edition, const Options& options) {
+  const std::string program(edition.program);
+  auto fail = [&](const std::string& what, const std::string& reason, int status) {
+    std::fprintf(stderr, "%s\n", ErrorLine(edition, what, reason).c_str());
+    return status;
+  };
+
+  // Names on disk are UTF-8, as given; the run keeps them in Windows-1254
+  // as typed ones, so a name the code page cannot hold cannot be used.
+  const std::string base = BaseName(options.name);
+  const std::string cp1254_base = cp1254::FromUtf8(base);
+  if (cp1254::ToUtf8(cp1254_base) != base)
+    return fail(options.name, "the name holds characters outside Windows-1254", kExitNoInput);
+
+  way_out::Install(BatchWayOut);
+  ProgressLine progress;
+  static EntryList list;
+  static RunState run(list);
+  run.DOSAD.assign(cp1254_base);
+  run.SAYIM = options.counts ? 1 : 0;
+  for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
+
+  Str name = run.DOSAD;
+  name.append(".txt");
+  const std::string shown_name = cp1254::ToUtf8(name.view());
+  int fd = -1;
+  long long size = -1;
+  int error = 0;
+  const int opened = OpenInput(name.view(), fd, size, &error);
+  if (opened != kOpened) return fail(shown_name, OpenFailure(opened, error), kExitNoInput);
+
+  HeadlessConsole con;
+  con.OnShow([&] { progress.Show(ProgressText(edition, con, run)); });
+  con.TextColor(kYellow);
+  con.GotoXY(kStageLineX, kStageLineY);
+  con.Write("1/3: Okunuyor...");
+  con.TextColor(kBlue);
+  switch (options.encoding) {
+    case EncodingChoice::kAuto: TakeEncoding(run, DetectEncoding(fd)); break;
+    case EncodingChoice::kCp1254: TakeEncoding(run, Encoding::kCp1254); break;
+    case EncodingChoice::kUtf8: TakeEncoding(run, Encoding::kUtf8); break;
+  }
+  {
+    auto reader = std::make_unique<TextReader>(fd, run.decoder.get());
+    edition.read(con, run, *reader, size);
+    // A text that could not be read to its end would give an index of
+    // part of it: nothing is written.
+    if (reader->error() != 0) {
+      ::close(fd);
+      progress.Clear();
+      return fail(shown_name, std::string("cannot be read: ") + std::strerror(reader->error()) + "; nothing written",
+                  kExitNoInput);
+    }
+  }
+  if (run.N == 0) {
+    ::close(fd);
+    progress.Clear();
+    return fail(shown_name, "no word to file; nothing written", kExitNoWord);
+  }
+  // No progress cell to draw: the sort of a batch run may take both
+  // processors, and gives the same list.
+  struct SortShown {
+    ProgressLine& line;
+    std::string prefix;
+  } sort_shown{progress, program + ": 2/3: Siralaniyor... "};
+  // The HTML pages read the text again (the same file: it stays open) for
+  // their view of it, while the list is sorted: neither touches what the
+  // other uses. Then they look on while the writing stage files the index.
+  std::unique_ptr<IndexListener> html;
+  std::thread text_view;
+  if (options.html)
+    text_view = way_out::HelperThread([&] { html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8}); });
+  SortRecords(
+      run.B, 1, run.N,
+      [](void* ctx, int percent) {
+        auto* shown = static_cast<SortShown*>(ctx);
+        shown->line.Show(shown->prefix + std::to_string(percent) + "%");
+      },
+      &sort_shown);
+  if (text_view.joinable()) text_view.join();
+  run.listener = html.get();
+  edition.write(con, run);
+  AfterWriting(run);
+  ::close(fd);
+  progress.Clear();
+
+  bool reported = true;
+  if (!options.quiet) {
+    for (const std::string& line : StatisticsLines(edition, run)) std::printf("%s\n", line.c_str());
+    reported = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!reported) fail("standard output", std::strerror(errno), kExitNotWritten);
+  }
+  if (run.cut) {
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, shown_name,
+                           "cut at " + std::to_string(run.N) + " words; the text after line " +
+                               std::to_string(run.cut_line) + " was not read")
+                     .c_str());
+  }
+  if (std::string characters = CharacterSummary(run); !characters.empty())
+    std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, characters).c_str());
+  for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!run.failed_files.empty() || !reported) return kExitNotWritten;
+  if (run.cut) return kExitCut;
+  return kExitComplete;
+}
+
+}  // namespace kelimora

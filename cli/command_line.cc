@@ -1,0 +1,159 @@
+#include "cli/command_line.h"
+
+#include <cstdio>
+
+#include "cli/batch_run.h"
+#include "cli/run_report.h"
+
+namespace kelimora {
+namespace {
+
+bool TakeEncoding(const std::string& value, Options& options) {
+  if (value == "auto") {
+    options.encoding = EncodingChoice::kAuto;
+  } else if (value == "cp1254") {
+    options.encoding = EncodingChoice::kCp1254;
+  } else if (value == "utf-8") {
+    options.encoding = EncodingChoice::kUtf8;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, Options& options,
+                  std::string& error) {
+  const bool counts_allowed = edition.asks_count;
+  std::vector<std::string> names;
+  bool options_end = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (options_end || a.size() < 2 || a[0] != '-') {
+      names.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_end = true;
+    } else if (a == "--help") {
+      options.action = Options::Action::kHelp;
+    } else if (a == "--version") {
+      options.action = Options::Action::kVersion;
+    } else if (a == "--counts" && counts_allowed) {
+      options.counts = true;
+    } else if (a == "--quiet") {
+      options.quiet = true;
+    } else if (a == "--html") {
+      options.html = true;
+    } else if (a == "--encoding" || a.rfind("--encoding=", 0) == 0) {
+      std::string value;
+      if (a == "--encoding") {
+        if (i + 1 == args.size()) {
+          error = "--encoding: a value is missing (auto, cp1254 or utf-8)";
+          return false;
+        }
+        value = args[++i];
+      } else {
+        value = a.substr(11);
+      }
+      if (!TakeEncoding(value, options)) {
+        error = "--encoding=" + value + ": not an encoding (auto, cp1254 or utf-8)";
+        return false;
+      }
+    } else if (a[1] != '-') {
+      // Short options, one or several behind one dash: -c, -q, -cq.
+      for (size_t k = 1; k < a.size(); ++k) {
+        if (a[k] == 'c' && counts_allowed) {
+          options.counts = true;
+        } else if (a[k] == 'q') {
+          options.quiet = true;
+        } else {
+          error = std::string("-") + a[k] + ": unknown option";
+          return false;
+        }
+      }
+    } else {
+      error = a + ": unknown option";
+      return false;
+    }
+  }
+  if (options.action != Options::Action::kRun) return true;
+  if (names.empty()) {
+    error = "no NAME given";
+    return false;
+  }
+  if (names.size() > 1) {
+    error = names[1] + ": one NAME only";
+    return false;
+  }
+  options.name = names[0];
+  return true;
+}
+
+std::string HelpText(const Edition& edition) {
+  const std::string p(edition.program);
+  const bool current = edition.asks_count;
+  std::string text;
+  text += "Usage: " + p + (current ? " [-c | --counts]" : "") +
+          " [--encoding=auto|cp1254|utf-8] [--html] [-q | --quiet] NAME\n";
+  text += "       " + p + " --help | --version\n";
+  text += "       " + p + "                  (no arguments: the interactive program)\n\n";
+  if (current) {
+    text +=
+        "Builds the word index of the text NAME.txt (NAME with or without \".txt\",\n"
+        "with a folder part if need be) without banner or dialogue: NAMEDizin.txt\n"
+        "beside the text, NAMESorun.txt when a word cannot be filed, and MBS.txt\n"
+        "and EK.txt in the current folder.\n\n";
+  } else {
+    text +=
+        "Builds the frequency list of the text NAME.txt (NAME with or without\n"
+        "\".txt\", with a folder part if need be) without banner or dialogue:\n"
+        "NAMEDizin.txt beside the text.\n\n";
+  }
+  text += "Options:\n";
+  if (current) text += "  -c, --counts      write each head word's count ([=n]): the answer E\n";
+  text +=
+      "  --encoding=auto|cp1254|utf-8\n"
+      "                    how the text is read; auto (the default) tells it\n"
+      "                    from the text itself\n"
+      "  --html            also write NAMEDizin.html, an index to read in a browser\n"
+      "  -q, --quiet       print no statistics\n"
+      "  --help            print this help\n"
+      "  --version         print the program's name and edition\n"
+      "  --                end of the options (for a NAME that begins with -)\n\n"
+      "Exit status:\n"
+      "  0  complete\n"
+      "  1  an output file could not be written (its earlier version was kept)\n"
+      "  2  wrong usage\n"
+      "  3  the input could not be opened or read\n"
+      "  4  the text gave no word to file (nothing written)\n"
+      "  5  the text was cut at 5,000,000 words (every output written,\n"
+      "     covering the words read)\n"
+      "When two apply, the lower number wins.\n";
+  return text;
+}
+
+int RunCommandLine(const Edition& edition, int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  std::string error;
+  if (!ParseOptions(edition, args, options, error)) {
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", std::string(edition.program).c_str(), error.c_str(),
+                 std::string(edition.program).c_str());
+    return kExitUsage;
+  }
+  switch (options.action) {
+    case Options::Action::kHelp:
+      std::fputs(HelpText(edition).c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kExitComplete : kExitNotWritten;
+    case Options::Action::kVersion:
+      std::printf("%s\n", std::string(edition.title).c_str());
+      return std::fflush(stdout) == 0 ? kExitComplete : kExitNotWritten;
+    case Options::Action::kRun:
+      break;
+  }
+  return RunBatch(edition, options);
+}
+
+}  // namespace kelimora

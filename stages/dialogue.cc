@@ -1,0 +1,143 @@
+#include "stages/dialogue.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "encodings/encoding.h"
+#include "platform/files.h"
+#include "stages/progress.h"
+#include "stages/screen_layout.h"
+#include "text/text_reader.h"
+
+namespace kelimora {
+namespace {
+
+constexpr std::string_view kNamePrompt = "Giris dosyasi: ";
+constexpr std::string_view kOutputLabel = "Cikis dosyasi: ";
+constexpr std::string_view kUtf8Line = "Kodlama: UTF-8";
+constexpr std::string_view kCountQuestion =
+    "Her madde basindan sonra kac defa gectigi yazilsin mi? (E/H)";
+
+// The start of both error screens: red on the cleared window, a headline,
+// and the typed name in double quotes followed by what became of it.
+void ShowError(Console& con, const RunState& run, int x, int y, std::string_view headline, int name_y,
+               std::string_view after_name) {
+  con.TextColor(kRed);
+  con.ClrScr();
+  con.GotoXY(x, y);
+  con.Write(headline);
+  con.GotoXY(x, name_y);
+  con.Write('"');
+  con.Write(run.DOSAD.view());
+  con.Write('"');
+  con.WriteLine(after_name);
+}
+
+void ShowNotFound(Console& con, const RunState& run) {
+  ShowError(con, run, 20, 8, "Isleme baslanamiyor.", 10, " adli dosya bulunamadi.");
+  constexpr std::string_view kAdvice[] = {
+      "Oneri:",
+      "1. Dosya adinda Turkceye ozgu harfleri kullanmayiniz.",
+      "2. Dosyayi duz metin olarak kaydediniz.",
+      "3. Dosyayi programin bulundugu klasore tasiyiniz.",
+      "4. Dosya adini dogru yaziniz.",
+  };
+  int row = 12;
+  for (std::string_view line : kAdvice) {
+    con.GotoXY(20, row++);
+    con.WriteLine(line);
+  }
+}
+
+// The count question and its key loop (YINEGEL): only E, e, H and h
+// answer; every other key, arrow codes included, is dropped unechoed.
+// Returns false when the key source ended before an answer came.
+bool AskCount(Console& con, RunState& run) {
+  con.ClrScr();
+  con.GotoXY(10, 11);
+  con.Write(kCountQuestion);
+  for (;;) {  // YINEGEL
+    int SAYAC = con.ReadKey();
+    if (SAYAC == Console::kEndOfInput) return false;
+    if (SAYAC == 'E' || SAYAC == 'e') {
+      run.SAYIM = 1;
+      return true;
+    }
+    if (SAYAC == 'H' || SAYAC == 'h') {
+      run.SAYIM = 0;
+      return true;
+    }
+  }
+}
+
+void ShowInformation(Console& con, RunState& run, const Edition& edition) {
+  if (edition.asks_count) con.ClrScr();
+  con.GotoXY(25, 9);
+  con.Write(edition.title);
+  if (edition.asks_count) {
+    con.GotoXY(25, 11);
+    con.Write(kNamePrompt);
+    con.Write(run.DOSAD.view());
+  }
+  con.GotoXY(25, 12);
+  con.Write(kOutputLabel);
+  con.Write(run.DOSAD.view());
+  con.Write("Dizin");
+  if (run.encoding == Encoding::kUtf8) {  // row 13 is free on this screen
+    con.GotoXY(25, 13);
+    con.Write(kUtf8Line);
+  }
+  run.SAHA.clear();
+  for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
+  DrawBar(con, run);
+  con.GotoXY(kStageLineX, kStageLineY);
+  con.Write("1/3: Okunuyor...");
+  con.TextColor(kBlue);
+}
+
+void ShowNoRecord(Console& con, const RunState& run) {
+  ShowError(con, run, 25, 12, "Isleme devam edilemiyor.", 14, " adli dosyada,");
+  con.GotoXY(25, 15);
+  con.WriteLine("dizin icin uygun kayit bulunamadi.");
+}
+
+}  // namespace
+
+void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
+  con.ClrScr();
+  con.CursorOn();
+  con.GotoXY(25, 11);
+  con.Write(kNamePrompt);
+  run.DOSAD.assign(con.ReadText());
+  con.CursorOff();
+
+  Str name = run.DOSAD;  // the input file: DOSAD + ".txt", as a short string
+  name.append(".txt");
+  int DOSYA = -1;
+  long long BUYUK = -1;  // the size of the file opened, when it was
+  run.HATA = int16_t(OpenInput(name.view(), DOSYA, BUYUK));
+  if (run.HATA == kNoSuchFile) {
+    ShowNotFound(con, run);
+    return;
+  }
+  if (edition.asks_count && !AskCount(con, run)) {
+    if (DOSYA >= 0) ::close(DOSYA);
+    run.input_ended = true;
+    return;
+  }
+  TakeEncoding(run, DOSYA >= 0 ? DetectEncoding(DOSYA) : Encoding::kCp1254);
+  ShowInformation(con, run, edition);
+
+  auto reader = std::make_unique<TextReader>(DOSYA, run.decoder.get());
+  edition.read(con, run, *reader, BUYUK);
+
+  DrawBar(con, run);
+  if (DOSYA >= 0) ::close(DOSYA);
+  if (run.N == 0) {
+    ShowNoRecord(con, run);
+    run.HATA = 1;
+  }
+}
+
+}  // namespace kelimora

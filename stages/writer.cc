@@ -1,0 +1,235 @@
+#include "stages/writer.h"
+
+#include <string_view>
+
+#include "base/codec.h"
+#include "stages/index_listener.h"
+#include "output/output_file.h"
+#include "base/short_string.h"
+#include "stages/writing_pass.h"
+
+namespace kelimora {
+namespace {
+
+constexpr std::string_view kAlphabetLine =
+    "S\xFDra: a b c \xE7 d D e \xE9 f g \xF0 h \xFD i j k l m n \xF1 N o \xF6 p q r s \xFE t u \xFC v w x y z";
+constexpr std::string_view kTotalLabel = "Toplam kelime:";
+constexpr std::string_view kValidLabel = "Ge\xE7"
+                                         "erli kelime:";
+constexpr std::string_view kInvalidLabel = "Ge\xE7"
+                                           "ersiz kelime:";
+constexpr std::string_view kSubEntryLabel = "Alt madde:";
+constexpr std::string_view kHeadLabel = "Madde ba\xFE\xFD:";
+
+void LabelLine(OutputFile& f, std::string_view label, long long n) {
+  f.Put(label);
+  f.Put('\t');
+  f.Number(n);
+  f.EndLine();
+}
+
+void CountLine(OutputFile& f, long long SAYI) {
+  f.Put("\t[=");
+  f.Number(SAYI);
+  f.Put(']');
+  f.EndLine();
+}
+
+Str Named(const Str& base, std::string_view ending) {
+  Str name = base;
+  name.append(ending);
+  return name;
+}
+
+// A valid word cut at its first mark: the head word (A), the suffix (D)
+// and the mark (BAS), with the record's reference (C, no leading zeros).
+struct CutWord {
+  std::string_view head, D, BAS, C;
+};
+
+// The state DUZENLEME carries from record to record, and one method for
+// each thing a record does to the index: it is set aside as invalid, it
+// adds a reference to the open sub-entry line, it begins a sub-entry, or
+// it begins a head entry. Record() tells which, in the order of the
+// pass's steps.
+class IndexWriter {
+ public:
+  IndexWriter(RunState& run) : run_(run), listener_(run.listener) {
+    DOSYA.Open(Named(run.DOSAD, "Dizin.txt").view());
+    DOSYA1.Open(Named(run.DOSAD, "Sorun.txt").view());
+    DOSYA2.Open("MBS.txt");
+    DOSYA3.Open("EK.txt");
+    DOSYA.Put("Dizin");
+    DOSYA.EndLine();
+    DOSYA.EndLine();
+    DOSYA.Put(kAlphabetLine);
+    DOSYA.EndLine();
+    DOSYA.EndLine();
+  }
+
+  void Record(std::string_view record, int32_t slot) {
+    // Word and reference meet at the first blank. A record whose word key
+    // filled the whole slot has no blank and no reference: it cannot be
+    // filed, so it counts as invalid. The word's first "." and "-" say
+    // where it is cut. (memchr looks at many bytes at a time: most words
+    // hold neither mark, and long ones are common.)
+    constexpr size_t kNone = std::string_view::npos;
+    const size_t blank = record.find(' ');
+    const std::string_view word = record.substr(0, blank);
+    const size_t F = word.find('.'), T = word.find('-');
+    if (blank == kNone || (F != kNone && T != kNone) || word[0] == '.' || word[0] == '-') {
+      Invalid(record, blank, slot);
+      return;
+    }
+    CutWord w{word, {}, {}, WithoutLeadingZeros(record.substr(blank + 1))};
+    if (F != kNone) {
+      w.head = word.substr(0, F);
+      w.D = word.substr(F + 1);
+      if (!w.D.empty()) w.BAS = "+";
+    } else if (T != kNone) {
+      w.head = word.substr(0, T + 1);
+      w.D = word.substr(T + 1);
+      if (!w.D.empty()) w.BAS = "-";
+    }
+    if (w.head == K.view() && w.D == R.view()) {
+      AddReference(w, slot);
+    } else if (w.head == K.view()) {
+      NewSubEntry(w, slot);
+    } else {
+      NewHeadEntry(w, slot);
+    }
+  }
+
+  void Close() {
+    if (run_.SAYIM == 1 && SAYI > 0) {
+      DOSYA.EndLine();
+      CountLine(DOSYA, SAYI);
+    }
+    DOSYA.EndLine();
+    DOSYA.EndLine();
+
+    LabelLine(DOSYA, kTotalLabel, run_.N);
+    LabelLine(DOSYA, kValidLabel, run_.N - PT);
+    LabelLine(DOSYA, kInvalidLabel, PT);
+    LabelLine(DOSYA, kSubEntryLabel, IST1);
+    LabelLine(DOSYA, kHeadLabel, IST2);
+    DOSYA1.EndLine();
+    LabelLine(DOSYA1, kInvalidLabel, PT);
+    if (SAYI > 0) {
+      LabelLine(DOSYA2, K.view(), SAYI);
+      if (listener_) listener_->HeadEntryEnd(SAYI);
+    }
+
+    for (OutputFile* f : {&DOSYA, &DOSYA1, &DOSYA2, &DOSYA3}) {
+      // A problem file that stays after a run without invalid words would
+      // pass for this run's: failing to erase it is failing to write it.
+      const bool done = f == &DOSYA1 && PT == 0 ? f->Erase() : f->Commit();
+      if (!done) run_.FileFailed(f->name(), f->error());
+    }
+    run_.stats = {run_.N - PT, PT, IST1, IST2};
+    if (listener_) listener_->End(run_);
+  }
+
+ private:
+  // The decoded record, reference with its leading zeros, goes to the
+  // problem file; the entry in progress goes on across it.
+  void Invalid(std::string_view record, size_t blank, int32_t slot) {
+    ++PT;
+    DOSYA1.Put(record);
+    DOSYA1.EndLine();
+    if (listener_) {
+      const bool has_blank = blank != std::string_view::npos;
+      listener_->Invalid(record.substr(0, blank), has_blank ? record.substr(blank + 1) : std::string_view(), slot);
+    }
+  }
+
+  // a: the same head word and suffix: one more reference on the open line.
+  void AddReference(const CutWord& w, int32_t slot) {
+    DOSYA.Put(", ");
+    DOSYA.Put(w.C);
+    ++SAYI;
+    if (listener_) listener_->Reference(w.C, slot);
+  }
+
+  // b: the same head word, another suffix: the open line ends, a new one
+  // begins, and the suffix goes to EK.txt.
+  void NewSubEntry(const CutWord& w, int32_t slot) {
+    DOSYA.EndLine();
+    BeginSubEntry(w, slot);
+    SuffixLine(w);
+    R.assign(w.D);
+    ++IST1;
+    ++SAYI;
+  }
+
+  // c: another head word: the entry that ends goes to MBS.txt and gets its
+  // count line (with counts) or the open line ends (without), then the
+  // head line and the first sub-entry of the new entry.
+  void NewHeadEntry(const CutWord& w, int32_t slot) {
+    if (SAYI > 0) {
+      LabelLine(DOSYA2, K.view(), SAYI);
+      if (listener_) listener_->HeadEntryEnd(SAYI);
+    }
+    if (run_.SAYIM == 1) {
+      if (SAYI > 0) {
+        DOSYA.EndLine();
+        CountLine(DOSYA, SAYI);
+      }
+    } else {
+      DOSYA.EndLine();  // at the first head entry: the lead-in line
+    }
+    DOSYA.Put(w.head);
+    DOSYA.EndLine();
+    if (listener_) listener_->HeadEntry(w.head);
+    BeginSubEntry(w, slot);
+    if (!w.D.empty()) SuffixLine(w);
+    SAYI = 1;
+    K.assign(w.head);
+    R.assign(w.D);
+    ++IST1;
+    ++IST2;
+  }
+
+  // TAB, the head word's first byte, ".", the mark, the suffix, a blank
+  // and the reference; the line stays open for more references.
+  void BeginSubEntry(const CutWord& w, int32_t slot) {
+    DOSYA.Put('\t');
+    DOSYA.Put(w.head[0]);
+    DOSYA.Put('.');
+    DOSYA.Put(w.BAS);
+    DOSYA.Put(w.D);
+    DOSYA.Put(' ');
+    DOSYA.Put(w.C);
+    if (listener_) {
+      listener_->SubEntry(w.head[0], w.BAS, w.D);
+      listener_->Reference(w.C, slot);
+    }
+  }
+
+  // EK.txt: a line end, then mark, suffix, blank, head word.
+  void SuffixLine(const CutWord& w) {
+    DOSYA3.EndLine();
+    DOSYA3.Put(w.BAS);
+    DOSYA3.Put(w.D);
+    DOSYA3.Put(' ');
+    DOSYA3.Put(w.head);
+  }
+
+  RunState& run_;
+  IndexListener* listener_;
+  OutputFile DOSYA, DOSYA1, DOSYA2, DOSYA3;  // index, problems, MBS, EK
+  Str K, R;  // head word and suffix of the entry being written
+  long long SAYI = 0, PT = 0, IST1 = 0, IST2 = 0;
+};
+
+}  // namespace
+
+void DUZENLEME(Console& con, RunState& run) {
+  IndexWriter writer(run);
+  DecodedPass(con, run, kCurrentTable,
+              [&](std::string_view record, int32_t slot) { writer.Record(record, slot); });
+  writer.Close();
+  ShowDone(con);
+}
+
+}  // namespace kelimora
