@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "entries/entry_list.h"
 #include "output/output_file.h"
+#include "platform/atomic_file.h"
 #include "stages/pipeline.h"
 #include "cli/run_report.h"
 #include "stages/run_state.h"

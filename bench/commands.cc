@@ -48,16 +48,14 @@ std::vector<double> WarmRead(const std::string& path, bool utf8) {
   for (int pass = 0; pass < 2; ++pass) {
     RunState run(list);
     run.DOSAD.assign("x");
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot open " + path);
-    const long long size = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, 0, SEEK_SET);
+    const InputFile text(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!text.is_open()) throw std::runtime_error("cannot open " + path);
+    const long long size = text.PlainSize();
     Utf8Decoder decoder;
-    auto reader = std::make_unique<TextReader>(fd, utf8 ? &decoder : nullptr);
+    auto reader = std::make_unique<TextReader>(text, utf8 ? &decoder : nullptr);
     auto t0 = Clock::now();
     kCurrentEdition.read(con, run, *reader, size);
     seconds = Since(t0);
-    ::close(fd);
   }
   return {seconds};
 }
@@ -69,26 +67,26 @@ std::vector<double> WriteStage(const Corpus& c, bool sync) {
   RunState run(list);
   run.DOSAD.assign(c.name);
   run.SAYIM = 1;
-  for (int i = 0; i < 49; ++i) run.SAHA.push_back(char(223));
-  int fd = ::open(c.path().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + c.path());
-  auto reader = std::make_unique<TextReader>(fd);
-  kCurrentEdition.read(con, run, *reader, c.stats.bytes);
-  ::close(fd);
+  for (int i = 0; i < 49; ++i) run.bar.SAHA.push_back(char(223));
+  {
+    const InputFile text(::open(c.path().c_str(), O_RDONLY | O_CLOEXEC));
+    if (!text.is_open()) throw std::runtime_error("cannot open " + c.path());
+    auto reader = std::make_unique<TextReader>(text);
+    kCurrentEdition.read(con, run, *reader, c.stats.bytes);
+  }
   SortRecords(list, 1, run.N);
-  OutputFile::SyncToDisk(sync);
+  run.durable_outputs = sync;
   auto t0 = Clock::now();
   kCurrentEdition.write(con, run);
   return {Since(t0)};
 }
 
 std::vector<double> Detect(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  const InputFile text(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!text.is_open()) throw std::runtime_error("cannot open " + path);
   auto t0 = Clock::now();
-  const Encoding e = DetectEncoding(fd);
+  const Encoding e = DetectEncoding(text);
   const double t = Since(t0);
-  ::close(fd);
   if (e != Encoding::kCp1254) throw std::runtime_error("the Windows-1254 text was told as UTF-8");
   return {t};
 }

@@ -22,6 +22,7 @@
 #include "stages/pipeline.h"
 #include "stages/run_state.h"
 #include "stages/sorter.h"
+#include "tests/testing/record_less.h"
 #include "text/text_reader.h"
 
 namespace kelimora::bench {
@@ -38,8 +39,8 @@ long long HugePageBytes() {
 
 void Prepare(RunState& run, const std::string& name) {
   run.DOSAD.assign(name);
-  run.SAHA.clear();
-  for (int i = 0; i < 49; ++i) run.SAHA.push_back(char(223));
+  run.bar.SAHA.clear();
+  for (int i = 0; i < 49; ++i) run.bar.SAHA.push_back(char(223));
   run.SAYIM = 1;
 }
 
@@ -51,18 +52,15 @@ struct ReadTime {
 
 ReadTime TimeRead(Console& con, RunState& run, const Edition& edition, const std::string& path,
                   long long size) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
-  auto reader = std::make_unique<TextReader>(fd);
+  const InputFile text(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!text.is_open()) throw std::runtime_error("cannot open " + path);
+  auto reader = std::make_unique<TextReader>(text);
   double c0 = CpuNow();
   auto t0 = Clock::now();
   edition.read(con, run, *reader, size);
   double t = Since(t0);
   double cpu = CpuNow() - c0;
-  long long at = ::lseek(fd, 0, SEEK_CUR);
-  ::close(fd);
-  if (at < 0) at = size;
-  return {t, cpu, at - (long long)(reader->end - reader->cur)};
+  return {t, cpu, reader->FilePosition(reader->cur)};
 }
 
 void DumpRecords(const RunState& run, const std::string& path) {
@@ -139,7 +137,7 @@ std::vector<double> StageWork(const Corpus& c, bool current, bool dump) {
   edition.write(con, again);
   double write = Since(t0);
   double write_cpu = CpuNow() - c0;
-  if (!again.failed_files.empty()) throw std::runtime_error("an output file was not written");
+  if (!again.failed.empty()) throw std::runtime_error("an output file was not written");
   std::vector<double> v(kStageValues);
   v[kRecords] = double(again.N);
   v[kRead] = cold.seconds;

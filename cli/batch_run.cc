@@ -1,7 +1,5 @@
 #include "cli/batch_run.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +18,10 @@
 #include "html/html_index.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
+#include "platform/atomic_file.h"
 #include "cli/run_report.h"
 #include "stages/run_state.h"
+#include "stages/progress.h"
 #include "stages/screen_layout.h"
 #include "entries/batch_sort.h"
 #include "text/text_reader.h"
@@ -44,13 +44,30 @@ std::string BaseName(const std::string& name) {
   return name;
 }
 
-// The progress line: the stage line the stages draw on row 15 of their
-// (unseen) screen, and how far the bar of row 17 has come.
-std::string ProgressText(const Edition& edition, const Console& con, const RunState& run) {
-  std::string stage(con.screen().Row(kStageLineY).substr(kStageLineX - 1, 20));
-  while (!stage.empty() && stage.back() == ' ') stage.pop_back();
-  return std::string(edition.program) + ": " + stage + " " + std::to_string(run.M * 100 / kLastCell) + "%";
-}
+// The progress line: the program, the stage's line and how far its bar
+// has come, as the stages tell them.
+class ProgressShown final : public ProgressWatcher {
+ public:
+  ProgressShown(ProgressLine& line, std::string_view program) : line_(line), program_(program) {}
+
+  void Stage(std::string_view stage_line) override {
+    stage_.assign(stage_line);
+    while (!stage_.empty() && stage_.back() == ' ') stage_.pop_back();
+    shown_ = -1;
+    Cell(0);
+  }
+  void Cell(uint8_t M) override {
+    if (M == shown_) return;  // a cell per line of the text: most repeat
+    shown_ = M;
+    line_.Show(program_ + ": " + stage_ + " " + std::to_string(M * 100 / kLastCell) + "%");
+  }
+
+ private:
+  ProgressLine& line_;
+  std::string program_;
+  std::string stage_;
+  int shown_ = -1;
+};
 
 // Why the input cannot be read, in the system's words where it has them.
 std::string OpenFailure(int result, int error) {
@@ -80,42 +97,40 @@ int RunBatch(const Edition& edition, const Options& options) {
   static RunState run(list);
   run.DOSAD.assign(cp1254_base);
   run.SAYIM = options.counts ? 1 : 0;
-  for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
+  for (int i = 0; i < kBarCells; ++i) run.bar.SAHA.push_back(char(kBarCell));
 
   Str name = run.DOSAD;
   name.append(".txt");
   const std::string shown_name = cp1254::ToUtf8(name.view());
-  int fd = -1;
+  InputFile text;
   long long size = -1;
   int error = 0;
-  const int opened = OpenInput(name.view(), fd, size, &error);
+  const int opened = OpenInput(name.view(), text, size, &error);
   if (opened != kOpened) return fail(shown_name, OpenFailure(opened, error), kExitNoInput);
 
+  // The stages draw on a screen nobody sees; the progress line shows what
+  // they tell their watcher.
   HeadlessConsole con;
-  con.OnShow([&] { progress.Show(ProgressText(edition, con, run)); });
-  con.TextColor(kYellow);
-  con.GotoXY(kStageLineX, kStageLineY);
-  con.Write("1/3: Okunuyor...");
-  con.TextColor(kBlue);
+  ProgressShown shown(progress, program);
+  run.bar.watcher = &shown;
+  BeginStage(con, run, "1/3: Okunuyor...");
   switch (options.encoding) {
-    case EncodingChoice::kAuto: TakeEncoding(run, DetectEncoding(fd)); break;
-    case EncodingChoice::kCp1254: TakeEncoding(run, Encoding::kCp1254); break;
-    case EncodingChoice::kUtf8: TakeEncoding(run, Encoding::kUtf8); break;
+    case EncodingChoice::kAuto: run.TakeEncoding(DetectEncoding(text)); break;
+    case EncodingChoice::kCp1254: run.TakeEncoding(Encoding::kCp1254); break;
+    case EncodingChoice::kUtf8: run.TakeEncoding(Encoding::kUtf8); break;
   }
   {
-    auto reader = std::make_unique<TextReader>(fd, run.decoder.get());
+    auto reader = std::make_unique<TextReader>(text, run.decoder.get());
     edition.read(con, run, *reader, size);
     // A text that could not be read to its end would give an index of
     // part of it: nothing is written.
     if (reader->error() != 0) {
-      ::close(fd);
       progress.Clear();
       return fail(shown_name, std::string("cannot be read: ") + std::strerror(reader->error()) + "; nothing written",
                   kExitNoInput);
     }
   }
   if (run.N == 0) {
-    ::close(fd);
     progress.Clear();
     return fail(shown_name, "no word to file; nothing written", kExitNoWord);
   }
@@ -131,7 +146,7 @@ int RunBatch(const Edition& edition, const Options& options) {
   std::unique_ptr<IndexListener> html;
   std::thread text_view;
   if (options.html)
-    text_view = way_out::HelperThread([&] { html = edition.html(run, HtmlSource{fd, run.encoding == Encoding::kUtf8}); });
+    text_view = way_out::HelperThread([&] { html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8}); });
   SortRecords(
       run.B, 1, run.N,
       [](void* ctx, int percent) {
@@ -143,7 +158,7 @@ int RunBatch(const Edition& edition, const Options& options) {
   run.listener = html.get();
   edition.write(con, run);
   AfterWriting(run);
-  ::close(fd);
+  text.Close();
   progress.Clear();
 
   bool reported = true;
@@ -162,7 +177,7 @@ int RunBatch(const Edition& edition, const Options& options) {
   if (std::string characters = CharacterSummary(run); !characters.empty())
     std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, characters).c_str());
   for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
-  if (!run.failed_files.empty() || !reported) return kExitNotWritten;
+  if (!run.failed.empty() || !reported) return kExitNotWritten;
   if (run.cut) return kExitCut;
   return kExitComplete;
 }

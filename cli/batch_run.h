@@ -4,7 +4,7 @@
 // output, a progress line and the reasons of a failure on standard error.
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/options.h"
 #include "stages/pipeline.h"
 
 namespace kelimora {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/atomic_file.h"
 #include "base/cp1254.h"
 
 namespace kelimora {
@@ -14,11 +15,11 @@ std::vector<std::string> FailureLines(const Edition& edition, const RunState& ru
   std::vector<std::string> lines;
   if (run.input_ended)
     lines.push_back(ErrorLine(edition, "standard input", "ended before the question was answered; nothing written"));
-  for (size_t i = 0; i < run.failed_files.size(); ++i) {
-    const int error = i < run.failed_errors.size() ? run.failed_errors[i] : 0;
-    lines.push_back(ErrorLine(edition, cp1254::ToUtf8(run.failed_files[i]),
-                              std::string("not written, the earlier file kept: ") +
-                                  (error != 0 ? std::strerror(error) : "unknown error")));
+  for (const FailedOutputs::Failure& f : run.failed.all()) {
+    const std::string reason = f.error != 0 ? FailureReason(f.error) : "unknown error";
+    lines.push_back(ErrorLine(edition, cp1254::ToUtf8(f.name),
+                              f.in_place ? "written, but its folder could not be synced: " + reason
+                                         : "not written, the earlier file kept: " + reason));
   }
   return lines;
 }

@@ -1,10 +1,8 @@
 #include "console/progress_line.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
+
+#include "platform/files.h"
 
 namespace kelimora {
 namespace {
@@ -15,22 +13,6 @@ constexpr size_t kWidth = 79;         // never the last column: no wrap
 // The line's file descriptor and width on screen, for the signal handler.
 std::atomic<int> g_fd{-1};
 std::atomic<size_t> g_shown{0};
-
-int64_t NowMs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-void WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return;
-    p += w;
-    n -= size_t(w);
-  }
-}
 
 // "\r", `width` blanks, "\r", built without allocating.
 void Erase(int fd, size_t width) {
@@ -43,7 +25,7 @@ void Erase(int fd, size_t width) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(int fd) : fd_(fd), active_(::isatty(fd) == 1) {
+ProgressLine::ProgressLine(int fd) : fd_(fd), active_(IsTerminal(fd)) {
   if (active_) g_fd = fd;
 }
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kelimora {
 
 class ProgressLine {
  public:
   // fd: where the line goes (standard error).
-  explicit ProgressLine(int fd = 2);
+  explicit ProgressLine(int fd = kStandardError);
   ~ProgressLine() { Clear(); }
-
-  bool active() const { return active_; }
 
   // Shows `text`, unless a line was drawn less than a moment ago (or the
   // text is the one shown); `force` draws it anyway.

@@ -22,7 +22,7 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   OutputFile DOSYA;
   Str name = run.DOSAD;
   name.append("Dizin.txt");
-  DOSYA.Open(name.view());
+  DOSYA.Open(name.view(), run.TextForm());
 
   Str ESKIMADDE;  // the word being counted
   long long IST = 0, SAYI = 0;
@@ -49,7 +49,8 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   DOSYA.Put("Madde ba\xFE\xFD:\t");
   DOSYA.Number(IST);
   DOSYA.EndLine();
-  if (!DOSYA.Commit()) run.FileFailed(DOSYA.name(), DOSYA.error());
+  DOSYA.Commit();
+  run.failed.Note(DOSYA);
   run.stats = {run.N, 0, 0, IST};
   if (listener) listener->End(run);
 

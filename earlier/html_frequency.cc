@@ -20,7 +20,7 @@ class HtmlFrequencyList : public IndexListener {
         title_(cp1254::ToUtf8(run.DOSAD.view()) + ".txt"),
         first_name_(HtmlFirstPageName(run)),
         pages_(std::string(run.DOSAD.view()) + "Dizin", "f", title_,
-               "../" + html::LinkName(first_name_), "i") {}
+               "../" + html::LinkName(first_name_), "i", "", "", run.durable_outputs) {}
 
   void Entry(std::string_view word, long long count) override {
     std::string& out = rows_;
@@ -55,7 +55,7 @@ class HtmlFrequencyList : public IndexListener {
         pages_.page() += kTableTail;
       }
       if (!pages_.Finish())
-        for (const auto& [name, error] : pages_.failures()) run_.FileFailed(name, error);
+        for (const auto& [name, error] : pages_.failures()) run_.failed.Add(name, error);
       page += "<nav class=\"pg\">Sayfalar: ";
       const std::string folder = html::LinkName(std::string(run.DOSAD.view()) + "Dizin") + "/";
       for (int p = 1; p <= pages_.current(); ++p)
@@ -69,11 +69,13 @@ class HtmlFrequencyList : public IndexListener {
       page += "</main>\n";
     }
     page += html::kPageTail;
-    PrunePages(std::string(run.DOSAD.view()) + "Dizin", {{"f", in_pages_ ? pages_.current() : 0}});
+    for (const auto& [name, error] : PrunePages(std::string(run.DOSAD.view()) + "Dizin", {{"f", in_pages_ ? pages_.current() : 0}}))
+      run_.failed.Add(name, error);
     OutputFile f;
-    f.Open(first_name_, OutputFile::Bytes::kAsIs);
+    f.Open(first_name_, run_.Utf8Form());
     f.Put(page);
-    if (!f.Commit()) run_.FileFailed(f.name(), f.error());
+    f.Commit();
+    run_.failed.Note(f);
   }
 
  private:

@@ -57,9 +57,7 @@ ByteClasses MakeClasses() {
   return t;
 }
 
-struct Words {
-  RunState& run;
-
+struct Words : ListSink {
   void LineStart() {}
   void Word(Token& t) { Store(t); }
   void LineEnd(Token& t) {
@@ -86,8 +84,8 @@ const ByteClasses& EarlierByteClasses() {
 }
 
 void ReadWords(Console& con, RunState& run, TextReader& in, long long size) {
-  Words sink{run};
-  ScanText(con, run, in, size, EarlierByteClasses(), sink);
+  Words sink{{con, run, size}};
+  ReadIntoList(run, in, EarlierByteClasses(), sink);
 }
 
 }  // namespace kelimora

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "stages/reading.h"
 #include "stages/run_state.h"
 #include "text/scan.h"
 #include "text/text_reader.h"

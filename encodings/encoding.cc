@@ -1,7 +1,5 @@
 #include "encodings/encoding.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utf8proc.h>
 
 #include <bit>
@@ -130,17 +128,16 @@ Encoding DetectEncoding(std::string_view text) {
   return sniffer.verdict();
 }
 
-Encoding DetectEncoding(int fd, size_t chunk_bytes) {
-  if (fd < 0) return Encoding::kCp1254;
+Encoding DetectEncoding(const InputFile& file, size_t chunk_bytes) {
+  if (!file.is_open()) return Encoding::kCp1254;
   if (chunk_bytes == 0) chunk_bytes = kDetectChunkBytes;
-  struct stat st;
-  const long long size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? (long long)st.st_size : -1;
+  const long long size = file.PlainSize();
   auto buf = std::make_unique<unsigned char[]>(chunk_bytes);
   EncodingSniffer sniffer;
   long long offset = 0;
   for (;;) {
-    ssize_t n = ::pread(fd, buf.get(), chunk_bytes, off_t(offset));
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long n = file.ReadAt(buf.get(), chunk_bytes, offset, error);
     if (n <= 0) break;
     sniffer.Feed(buf.get(), size_t(n));
     offset += n;

@@ -25,6 +25,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kelimora {
 
 enum class Encoding { kCp1254, kUtf8 };
@@ -67,6 +69,6 @@ Encoding DetectEncoding(std::string_view text);
 // pread chunk_bytes at a time; the file position is left as it was. A
 // read error ends the text for the rule as it ends it for the reading.
 constexpr size_t kDetectChunkBytes = 1 << 18;
-Encoding DetectEncoding(int fd, size_t chunk_bytes = kDetectChunkBytes);
+Encoding DetectEncoding(const InputFile& file, size_t chunk_bytes = kDetectChunkBytes);
 
 }  // namespace kelimora

@@ -35,7 +35,7 @@ class HtmlIndex : public IndexListener {
     folder_name_ = std::string(run.DOSAD.view()) + "Dizin";
     folder_link_ = LinkName(folder_name_) + "/";
     HtmlTextView::Setup view;
-    view.fd = source.fd;
+    view.text = source.text;
     view.utf8 = source.utf8;
     view.records = run.N;
     view.cut_after_line = run.cut ? run.cut_line : 0;
@@ -46,12 +46,15 @@ class HtmlIndex : public IndexListener {
     view.index_page = "../" + LinkName(first_name_);
     view.keep_lines = run.N <= kToolTipRecords;
     tool_tips_ = view.keep_lines;
+    view.durable = run.durable_outputs;
+    // This runs beside the sort, on a thread of its own: it only reads the
+    // run; its failures join the run's at the end, on the writing thread.
     if (!text_.Build(view)) {
-      run.FileFailed(text_.failed().empty() ? first_name_ : text_.failed(), text_.failed_error());
+      for (const auto& [name, error] : text_.failures()) view_failures_.push_back({name.empty() ? first_name_ : name, error});
     }
     if (split_)
       index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i", "<dl>\n",
-                                                 "</dl>\n");
+                                                 "</dl>\n", run.durable_outputs);
   }
 
   // The index is a definition list: a head word is a term (<dt>), each of
@@ -118,6 +121,7 @@ class HtmlIndex : public IndexListener {
   }
 
   void End(const RunState& run) override {
+    for (const auto& [name, error] : view_failures_) run_.failed.Add(name, error);
     std::string page = html::PageHead(title_ + " \xE2\x80\x94 Dizin");
     page += "<header>\n<h1>";
     html::AppendUtf8(page, title_);
@@ -137,7 +141,7 @@ class HtmlIndex : public IndexListener {
     page += "</nav>\n</header>\n";
     if (split_) {
       if (!index_pages_->Finish()) {
-        for (const auto& [name, error] : index_pages_->failures()) run_.FileFailed(name, error);
+        for (const auto& [name, error] : index_pages_->failures()) run_.failed.Add(name, error);
       }
       page += "<nav class=\"pg\">Dizin sayfalar\xC4\xB1: ";
       for (int p = 1; p <= index_pages_->current(); ++p)
@@ -164,15 +168,14 @@ class HtmlIndex : public IndexListener {
       page += "</section>\n";
     }
     page += html::kPageTail;
-    if (split_) {
-      PrunePages(folder_name_, {{"d", index_pages_->current()}, {"m", text_.pages()}});
-    } else {
-      PrunePages(folder_name_, {});
-    }
+    const auto unpruned = split_ ? PrunePages(folder_name_, {{"d", index_pages_->current()}, {"m", text_.pages()}})
+                                 : PrunePages(folder_name_, {});
+    for (const auto& [name, error] : unpruned) run_.failed.Add(name, error);
     OutputFile f;
-    f.Open(first_name_, OutputFile::Bytes::kAsIs);
+    f.Open(first_name_, run_.Utf8Form());
     f.Put(page);
-    if (!f.Commit()) run_.FileFailed(f.name(), f.error());
+    f.Commit();
+    run_.failed.Note(f);
   }
 
  private:
@@ -243,6 +246,7 @@ class HtmlIndex : public IndexListener {
   std::string title_, first_name_, folder_name_, folder_link_;
   HtmlTextView text_;
   std::unique_ptr<HtmlPages> index_pages_;
+  std::vector<std::pair<std::string, int>> view_failures_;
   std::string main_;     // the one page's index
   std::string invalid_;  // the invalid words' lines
   std::string head_, sub_label_;  // as HTML

@@ -1,14 +1,12 @@
 #include "html/html_pages.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
+#include "base/cp1254.h"
 #include "platform/way_out.h"
 #include "platform/files.h"
 #include "html/html_page.h"
@@ -22,7 +20,14 @@ namespace kelimora {
 // three pages.
 class HtmlPages::Writer {
  public:
-  Writer() : thread_(way_out::HelperThread([this] { Run(); })) {}
+  explicit Writer(OutputFile::Form form) : form_(form) {
+    // Where no thread can be started, each page is written when handed
+    // over.
+    try {
+      thread_ = way_out::HelperThread([this] { Run(); });
+    } catch (const std::system_error&) {
+    }
+  }
   ~Writer() { Stop(); }
 
   struct Page {
@@ -31,6 +36,10 @@ class HtmlPages::Writer {
   };
 
   void Submit(Page page) {
+    if (!thread_.joinable()) {
+      WritePage(page);
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [this] { return !waiting_; });
     next_ = std::move(page);
@@ -61,15 +70,20 @@ class HtmlPages::Writer {
         waiting_ = false;
         room_.notify_one();
       }
-      OutputFile f;
-      f.Open(page.name, OutputFile::Bytes::kAsIs);
-      f.Put(page.head);
-      f.Put(page.body);
-      f.Put(page.tail);
-      if (!f.Commit()) failures_.push_back({f.name(), f.error()});
+      WritePage(page);
     }
   }
 
+  void WritePage(const Page& page) {
+    OutputFile f;
+    f.Open(page.name, form_);
+    f.Put(page.head);
+    f.Put(page.body);
+    f.Put(page.tail);
+    if (!f.Commit()) failures_.push_back({f.name(), f.error()});
+  }
+
+  OutputFile::Form form_;
   std::mutex mutex_;
   std::condition_variable ready_, room_;
   Page next_;
@@ -79,8 +93,9 @@ class HtmlPages::Writer {
 };
 
 HtmlPages::HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-                     std::string main_class, std::string open, std::string close)
-    : folder_(std::move(folder)),
+                     std::string main_class, std::string open, std::string close, bool durable)
+    : durable_(durable),
+      folder_(std::move(folder)),
       prefix_(std::move(prefix)),
       title_(std::move(title)),
       first_page_(std::move(first_page)),
@@ -110,13 +125,12 @@ bool HtmlPages::Finish() {
 void HtmlPages::Write(bool last) {
   if (pages_ == 1) {
     // The folder, made when its first page is written.
-    const std::string path = DiskName(folder_);
-    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
-      failures_.push_back({folder_, errno});
+    if (int error = MakeFolder(DiskName(folder_))) {
+      failures_.push_back({folder_, error});
       page_.clear();
       return;
     }
-    writer_ = std::make_unique<Writer>();
+    writer_ = std::make_unique<Writer>(OutputFile::Form{false, durable_});
   }
   if (writer_ == nullptr) {  // no folder: nothing more is written
     page_.clear();
@@ -142,29 +156,34 @@ void HtmlPages::Write(bool last) {
 
 namespace kelimora {
 
-void PrunePages(const std::string& folder, const std::vector<std::pair<std::string, int>>& kept) {
+std::vector<std::pair<std::string, int>> PrunePages(const std::string& folder,
+                                                    const std::vector<std::pair<std::string, int>>& kept) {
+  // A page number has at most this many digits (a run writes fewer than a
+  // billion pages); a longer one is not a name this program wrote.
+  constexpr size_t kPageNumberDigits = 9;
   const std::string path = DiskName(folder);
-  DIR* d = ::opendir(path.c_str());
-  if (d == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+  std::vector<std::string> names;
+  std::vector<std::pair<std::string, int>> failures;
+  if (!ListFolder(path, names)) return failures;
+  for (const std::string& name : names) {
     // Only names of the pages' own form: a prefix, a number, ".html".
     for (const std::string prefix : {"d", "m", "f"}) {
       if (name.size() <= prefix.size() + 5 || name.compare(0, prefix.size(), prefix) != 0 ||
           name.compare(name.size() - 5, 5, ".html") != 0)
         continue;
       const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 5);
-      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0') continue;
+      if (number.empty() || number.size() > kPageNumberDigits ||
+          number.find_first_not_of("0123456789") != std::string::npos || number[0] == '0')
+        continue;
       int count = 0;
       for (const auto& [p, n] : kept)
         if (p == prefix) count = n;
-      if (std::stol(number) > count) stale.push_back(name);
+      if (std::stoi(number) <= count) continue;
+      if (int error = RemoveFile(path + "/" + name)) failures.push_back({folder + "/" + cp1254::FromUtf8(name), error});
     }
   }
-  ::closedir(d);
-  for (const std::string& name : stale) ::unlink((path + "/" + name).c_str());
-  ::rmdir(path.c_str());  // only when nothing else is left in it
+  RemoveFolderIfEmpty(path);
+  return failures;
 }
 
 }  // namespace kelimora

@@ -17,9 +17,10 @@ class HtmlPages {
   // folder: Windows-1254 name of the folder (an output name, as typed);
   // prefix: the pages' names, prefix + number + ".html"; title: UTF-8;
   // first_page: the link from a page to the first page; each page's
-  // content stands between `open` and `close` in its <main>.
+  // content stands between `open` and `close` in its <main>; durable: the
+  // pages are put on disk before they take their names.
   HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-            std::string main_class, std::string open = "", std::string close = "");
+            std::string main_class, std::string open = "", std::string close = "", bool durable = true);
   ~HtmlPages();
 
   // The page in the making, to add to.
@@ -40,6 +41,7 @@ class HtmlPages {
   class Writer;
   void Write(bool last);
 
+  bool durable_;
   std::unique_ptr<Writer> writer_;  // from the first page on
   std::string folder_, prefix_, title_, first_page_, main_class_, open_, close_;
   std::string page_;
@@ -50,7 +52,9 @@ class HtmlPages {
 // Erases the pages an earlier run left in the folder beyond those of this
 // run (`kept`: a prefix and how many pages of it this run wrote), and the
 // folder itself when nothing else is in it. Only files named like pages
-// (prefix, number, ".html") are touched.
-void PrunePages(const std::string& folder, const std::vector<std::pair<std::string, int>>& kept);
+// (d, m or f, a page number, ".html") are touched. Returns
+// the pages that could not be erased (output names and error numbers).
+std::vector<std::pair<std::string, int>> PrunePages(const std::string& folder,
+                                                    const std::vector<std::pair<std::string, int>>& kept);
 
 }  // namespace kelimora

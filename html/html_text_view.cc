@@ -1,7 +1,5 @@
 #include "html/html_text_view.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,7 +8,7 @@
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "output/output_file.h"
-#include "stages/reading.h"
+#include "text/current_classes.h"
 #include "text/scan.h"
 #include "encodings/utf8_decoder.h"
 
@@ -38,7 +36,7 @@ bool HasKey(std::string_view token, const ByteClasses& classes) {
 // line end at the very end opens no further line.
 class LineReader {
  public:
-  LineReader(int fd, bool skip_bom) : fd_(fd), skip_bom_(skip_bom) {}
+  LineReader(const InputFile& file, bool skip_bom) : file_(file), skip_bom_(skip_bom) {}
 
   // The next line, without its line end; false at the end of the text.
   bool Next(std::string& line) {
@@ -65,13 +63,10 @@ class LineReader {
  private:
   bool Fill() {
     if (pos_ < len_) return true;
-    if (fd_ < 0) return false;
-    for (;;) {
-      const ssize_t n = ::read(fd_, buf_, sizeof(buf_));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = errno;
+    while (!ended_) {
+      const long n = file_.Read(buf_, sizeof(buf_), error_);
       if (n <= 0) {
-        fd_ = -1;
+        ended_ = true;
         return false;
       }
       pos_ = 0;
@@ -83,9 +78,11 @@ class LineReader {
       }
       return true;
     }
+    return false;
   }
 
-  int fd_;
+  const InputFile& file_;
+  bool ended_ = false;
   bool skip_bom_;
   int error_ = 0;
   size_t pos_ = 0, len_ = 0;
@@ -124,10 +121,9 @@ bool HtmlTextView::Build(const Setup& setup) {
   line_start_.clear();
   line_of_.assign(1, 0);
   lines_.clear();
-  failed_.clear();
-  failed_error_ = 0;
-  if (::lseek(setup.fd, 0, SEEK_SET) != 0) {
-    failed_error_ = errno;
+  failures_.clear();
+  if (int error = setup.text->Rewind()) {
+    failures_.push_back({"", error});
     return false;
   }
   const ByteClasses& classes = CurrentByteClasses();
@@ -151,13 +147,14 @@ bool HtmlTextView::Build(const Setup& setup) {
   };
 
   // The section of the one page, or the pages of the folder.
-  HtmlPages pages(setup.folder, "m", setup.title + " \xE2\x80\x94 metin", setup.index_page, "t");
+  HtmlPages pages(setup.folder, "m", setup.title + " \xE2\x80\x94 metin", setup.index_page, "t", "", "",
+                  setup.durable);
   std::string section;
   std::string* page = setup.split ? &pages.page() : &section;
   int32_t ordinal = 0;
   long long line_number = 0;
 
-  LineReader reader(setup.fd, setup.utf8);
+  LineReader reader(*setup.text, setup.utf8);
   std::string line;
   if (setup.split) page_first_.push_back(1);
   while (reader.Next(line)) {
@@ -205,7 +202,7 @@ bool HtmlTextView::Build(const Setup& setup) {
     if (setup.cut_after_line > 0 && line_number >= setup.cut_after_line) break;
   }
   if (reader.error() != 0) {
-    failed_error_ = reader.error();
+    failures_.push_back({"", reader.error()});
     return false;
   }
   if (setup.cut_after_line > 0) *page += "<p><em>Metin burada kesildi: sonras\xC4\xB1 okunmad\xC4\xB1.</em></p>\n";
@@ -215,9 +212,7 @@ bool HtmlTextView::Build(const Setup& setup) {
   }
   for (int p = 0; p < pages.current(); ++p) page_link_.push_back(PageName(p));
   if (!pages.Finish()) {
-    const auto& [name, error] = pages.failures().front();
-    failed_ = name;
-    failed_error_ = error;
+    failures_ = pages.failures();
     return false;
   }
   return true;

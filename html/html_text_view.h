@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace kelimora {
 
 class Utf8Decoder;
@@ -28,7 +30,7 @@ class Utf8Decoder;
 class HtmlTextView {
  public:
   struct Setup {
-    int fd = -1;            // the text, read again from its start
+    const InputFile* text = nullptr;  // the text, read again from its start
     bool utf8 = false;      // UTF-8 (else Windows-1254)
     int32_t records = 0;    // N: the words the reading stored
     long long cut_after_line = 0;  // the list filled: the view ends after this line
@@ -38,11 +40,11 @@ class HtmlTextView {
     std::string title;      // UTF-8, for the pages' titles
     std::string index_page; // the first page, as a link from a text page ("../metinDizin.html")
     bool keep_lines = false;  // keep each line's text, for the references' tool tips
+    bool durable = true;      // pages put on disk before they take their names
   };
 
-  // Builds the view. False when the text cannot be read again (failed()
-  // is then empty) or a page cannot be written (failed() names it, as an
-  // output name); failed_error() is the system's error number.
+  // Builds the view. False when the text cannot be read again or a page
+  // cannot be written (failures() says which).
   bool Build(const Setup& setup);
 
   // The section of the one page (when not split).
@@ -58,8 +60,9 @@ class HtmlTextView {
   int pages() const { return int(page_first_.size()); }
   std::string PageName(int page) const;  // "m1.html"
 
-  const std::string& failed() const { return failed_; }
-  int failed_error() const { return failed_error_; }
+  // What Build could not do: pages not written (output names and error
+  // numbers), or the text not read again (an empty name).
+  const std::vector<std::pair<std::string, int>>& failures() const { return failures_; }
 
  private:
   Setup setup_;
@@ -69,8 +72,7 @@ class HtmlTextView {
   std::vector<uint32_t> line_start_;  // per kept line: where its text starts in lines_
   std::vector<int32_t> line_of_;      // per ordinal (from 1): its kept line
   std::string lines_;
-  std::string failed_;
-  int failed_error_ = 0;
+  std::vector<std::pair<std::string, int>> failures_;
 };
 
 }  // namespace kelimora

@@ -1,23 +1,19 @@
-// An output text file written safely: the lines go to a temporary file in
-// the same folder, which replaces the named file only once it is complete,
-// on disk (fsync) and closed; the folder is synced after the rename, so a
-// crash or a power loss leaves the earlier file or the new one, never an
-// empty one. A file that cannot be created or written leaves an earlier
-// file of that name as it was, and says why through error().
-//
-// The bytes go to the file from a thread of their own (see
-// index/write_behind.h); another syncs a large file as it grows and frees
-// the file replaced, so that none of it holds up the writer that makes
-// the bytes.
+// An output text file: the bytes put are gathered in a buffer and go to
+// the file from a thread of their own (platform/write_behind.h) while the
+// next buffer is filled; the file replaces one of its name only once it is
+// complete (platform/atomic_file.h). A Windows-1254 text can be turned
+// into UTF-8 on the way, so that a run's outputs are in its text's
+// encoding and no writer need know which it is.
 #pragma once
 
-#include <atomic>
-#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
 #include "platform/write_behind.h"
 
 namespace kelimora {
@@ -26,16 +22,15 @@ namespace kelimora {
 // while the next is filled.
 class OutputFile : private WriteBehindJob {
  public:
-  // What the bytes put are. kText: Windows-1254 text, written as it is,
-  // or turned into UTF-8 once the run has said its text is UTF-8
-  // (WriteTextAsUtf8), so that a run's outputs are in its text's encoding
-  // and no writer need know which it is. kAsIs: bytes written as they are
-  // (pages already in UTF-8).
-  enum class Bytes { kText, kAsIs };
-  static void WriteTextAsUtf8(bool on);
-  // Whether files are put on disk before they are moved into place (they
-  // are; the benchmark turns it off to measure what that costs).
-  static void SyncToDisk(bool on);
+  // What the bytes put are, and how they reach the file.
+  struct Form {
+    // The bytes are Windows-1254 text, written in UTF-8.
+    bool cp1254_to_utf8 = false;
+    // Put on disk before it takes its name (the benchmark turns it off
+    // to measure what that costs).
+    bool durable = true;
+  };
+  using State = AtomicFile::State;
 
   OutputFile() = default;
   ~OutputFile();
@@ -43,7 +38,7 @@ class OutputFile : private WriteBehindJob {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Begins the file of this name (Windows-1254 bytes, as typed).
-  void Open(std::string_view cp1254_name, Bytes bytes = Bytes::kText);
+  void Open(std::string_view cp1254_name, Form form);
 
   void Put(std::string_view bytes) {
     // An empty view may carry a null pointer, which memcpy must not get.
@@ -62,11 +57,13 @@ class OutputFile : private WriteBehindJob {
   void Number(long long n);
   void EndLine() { Put(std::string_view("\r\n")); }
 
-  // Completes the file and moves it into place; false when anything failed
-  // (the earlier file of that name is then kept).
+  // Completes the file and moves it into place; true when it is there and
+  // its folder synced. Otherwise state() and error() say what happened: an
+  // earlier file of the name is kept (kFailed), or the new one is in place
+  // but not yet sure to stay (kUnsynced).
   bool Commit();
   // Drops what was written and erases the named file as well; false when
-  // a file of that name stays.
+  // that did not fully succeed (state() and error() say how).
   bool Erase();
 
   // Erases the named file, if there is one, without making anything;
@@ -74,11 +71,14 @@ class OutputFile : private WriteBehindJob {
   static int Remove(std::string_view cp1254_name);
 
   const std::string& name() const { return name_; }  // as typed
-  // The system's error number of the first failure, 0 when none.
-  int error() const { return error_; }
+  State state() const { return file_.state(); }
+  // The error number of the first failure, 0 when none (see FailureReason).
+  int error() const { return file_.error(); }
 
  private:
   static constexpr size_t kBuffer = size_t(1) << 18;
+  // A Windows-1254 byte is at most three bytes of UTF-8.
+  static constexpr size_t kUtf8Growth = 3;
 
   // Hands the buffer filled so far to the write-behind thread and goes on
   // in the other one.
@@ -88,20 +88,11 @@ class OutputFile : private WriteBehindJob {
   void Wait();
   // On the write-behind thread: the buffer handed over goes to the file.
   void Run() override;
-  void WriteOut(const char* p, size_t n);
   void Abandon();
-  void Fail(int error) {
-    if (error_ == 0) error_ = error != 0 ? error : EIO;
-    failed_ = true;
-  }
 
   std::string name_;
-  std::string path_;  // on disk
-  std::string temp_;
-  int fd_ = -1;
+  AtomicFile file_;
   bool to_utf8_ = false;
-  bool failed_ = false;
-  int error_ = 0;
   // Two buffers, each filled while the other goes to the file, then room
   // for one turned into UTF-8.
   std::unique_ptr<char[]> memory_;
@@ -109,17 +100,12 @@ class OutputFile : private WriteBehindJob {
   size_t used_ = 0;
   const char* out_ = nullptr;  // the one on its way, while in_flight_
   size_t out_size_ = 0;
-  std::atomic<bool> in_flight_{false};
-  // Written by the write-behind thread while a buffer is on its way.
-  static constexpr uint64_t kWritebackBytes = 8u << 20;
-  uint64_t written_ = 0;  // bytes written so far
-  uint64_t started_ = 0;  // bytes the disk was asked to start on
-  static constexpr uint64_t kSyncBytes = 64u << 20;
-  uint64_t synced_ = 0;  // bytes a sync was asked for
+  // Whether a buffer is on its way. The write-behind thread clears it and
+  // notifies under the lock, so the owner, which waits under the lock too,
+  // cannot see it cleared and go (and destroy the file) before the notify.
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool in_flight_ = false;
 };
-
-// Erases every temporary output file still in the making. Safe to call
-// from a signal handler.
-void RemoveTemporaryFiles();
 
 }  // namespace kelimora

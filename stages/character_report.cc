@@ -43,11 +43,11 @@ void WriteCharacterReport(RunState& run) {
   std::string name(run.DOSAD.view());
   name += "Karakter.txt";
   if (t.folded + t.dropped + t.stray == 0) {
-    if (int error = OutputFile::Remove(name)) run.FileFailed(name, error);
+    if (int error = OutputFile::Remove(name)) run.failed.Add(name, error);
     return;
   }
   OutputFile f;
-  f.Open(name, OutputFile::Bytes::kAsIs);
+  f.Open(name, run.Utf8Form());
   std::string line;
   for (const Utf8Decoder::CharacterTally& c : run.decoder->Characters()) {
     line.clear();
@@ -66,7 +66,8 @@ void WriteCharacterReport(RunState& run) {
   for (const Utf8Decoder::StrayTally& s : run.decoder->StrayBytes()) {
     f.Put("\xEF\xBF\xBD\t0x" + Hex(s.byte, 2) + "\tatildi\t" + std::to_string(s.count) + "\r\n");
   }
-  if (!f.Commit()) run.FileFailed(f.name(), f.error());
+  f.Commit();
+  run.failed.Note(f);
 }
 
 std::string CharacterNotice(const RunState& run) {

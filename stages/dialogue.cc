@@ -1,7 +1,5 @@
 #include "stages/dialogue.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "encodings/encoding.h"
@@ -88,8 +86,8 @@ void ShowInformation(Console& con, RunState& run, const Edition& edition) {
     con.GotoXY(25, 13);
     con.Write(kUtf8Line);
   }
-  run.SAHA.clear();
-  for (int i = 0; i < kBarCells; ++i) run.SAHA.push_back(char(kBarCell));
+  run.bar.SAHA.clear();
+  for (int i = 0; i < kBarCells; ++i) run.bar.SAHA.push_back(char(kBarCell));
   DrawBar(con, run);
   con.GotoXY(kStageLineX, kStageLineY);
   con.Write("1/3: Okunuyor...");
@@ -114,29 +112,29 @@ void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
 
   Str name = run.DOSAD;  // the input file: DOSAD + ".txt", as a short string
   name.append(".txt");
-  int DOSYA = -1;
+  InputFile DOSYA;
   long long BUYUK = -1;  // the size of the file opened, when it was
   run.HATA = int16_t(OpenInput(name.view(), DOSYA, BUYUK));
-  if (run.HATA == kNoSuchFile) {
+  if (run.HATA == kInputNotFound) {
     ShowNotFound(con, run);
     return;
   }
+  // A folder part missing or a file refused goes on as an empty text: it
+  // gives no record, and the run ends on the no-record screen.
   if (edition.asks_count && !AskCount(con, run)) {
-    if (DOSYA >= 0) ::close(DOSYA);
     run.input_ended = true;
     return;
   }
-  TakeEncoding(run, DOSYA >= 0 ? DetectEncoding(DOSYA) : Encoding::kCp1254);
+  run.TakeEncoding(DetectEncoding(DOSYA));
   ShowInformation(con, run, edition);
 
   auto reader = std::make_unique<TextReader>(DOSYA, run.decoder.get());
   edition.read(con, run, *reader, BUYUK);
 
   DrawBar(con, run);
-  if (DOSYA >= 0) ::close(DOSYA);
   if (run.N == 0) {
     ShowNoRecord(con, run);
-    run.HATA = 1;
+    run.HATA = kNoRecord;
   }
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "stages/pipeline.h"
+#include "stages/edition.h"
 #include "stages/run_state.h"
 
 namespace kelimora {

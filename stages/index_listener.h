@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/files.h"
 #include "stages/run_state.h"
 
 namespace kelimora {
 
 // The text an HTML rendering reads again for its view of the text.
 struct HtmlSource {
-  int fd = -1;        // the text, open, to be read again
+  const InputFile* text = nullptr;  // the text, open, to be read again
   bool utf8 = false;  // the text is UTF-8 (else Windows-1254)
 };
 

@@ -44,6 +44,23 @@ std::vector<std::string> Notices(const RunState& run) {
   return lines;
 }
 
+// "Yazilamayan dosya: " and the names of the files, as many as fit in
+// `room` cells with " ve N dosya daha" after them for the rest. The first
+// name is always there; a text still too long is cut and ends in "...".
+std::string FailureNotice(const std::vector<std::string>& names, size_t room) {
+  auto more = [&](size_t left) { return left > 0 ? " ve " + std::to_string(left) + " dosya daha" : std::string(); };
+  std::string text = "Yazilamayan dosya: ";
+  size_t shown = 0;
+  for (; shown < names.size(); ++shown) {
+    std::string next = text + (shown > 0 ? ", " : "") + names[shown];
+    if (shown > 0 && next.size() + more(names.size() - shown - 1).size() > room) break;
+    text = std::move(next);
+  }
+  text += more(names.size() - shown);
+  if (text.size() > room) text = text.substr(0, room >= 3 ? room - 3 : 0) + "...";
+  return text;
+}
+
 // What did not go as a plain run goes, between "Islem bitti." on row 17
 // and the closing prompt on row 21: the notices from row 18 on, one row
 // each, and the warning of outputs that could not be written, in red, on
@@ -53,13 +70,15 @@ std::vector<std::string> Notices(const RunState& run) {
 // of a row is never written, as that would move the cursor on.
 void ShowEndNotices(Console& con, const RunState& run) {
   const int width = con.screen().width();
+  // The cells from the prompt's column on, over `rows` rows, but the last.
+  auto RoomOf = [&](int rows) { return size_t(std::max(0, width - kPromptX + 1) + (rows - 1) * width - 1); };
   auto fit = [&](std::string text, int rows) {
-    const size_t room = size_t(std::max(0, width - kPromptX + 1) + (rows - 1) * width - 1);
+    const size_t room = RoomOf(rows);
     if (text.size() > room) text = text.substr(0, room >= 3 ? room - 3 : 0) + "...";
     return text;
   };
   const std::vector<std::string> notices = Notices(run);
-  const bool failures = !run.failed_files.empty();
+  const bool failures = !run.failed.empty();
   const int last_row = kPromptY - 1;
   int row = 18;
   if (!notices.empty()) {
@@ -72,25 +91,15 @@ void ShowEndNotices(Console& con, const RunState& run) {
     con.TextColor(colour);
   }
   if (failures) {
-    std::string text = "Yazilamayan dosya: ";
-    for (size_t i = 0; i < run.failed_files.size(); ++i) {
-      if (i > 0) text += ", ";
-      text += run.failed_files[i];
-    }
     row = std::max(row, 19);
+    const int rows = last_row - row + 1;
     con.TextColor(kRed);
     con.GotoXY(kPromptX, row);
-    con.Write(fit(text, last_row - row + 1));
+    con.Write(FailureNotice(run.failed.names(), RoomOf(rows)));
   }
 }
 
 }  // namespace
-
-void TakeEncoding(RunState& run, Encoding encoding) {
-  run.encoding = encoding;
-  if (encoding == Encoding::kUtf8) run.decoder = std::make_unique<Utf8Decoder>();
-  OutputFile::WriteTextAsUtf8(encoding == Encoding::kUtf8);
-}
 
 void AfterWriting(RunState& run) { WriteCharacterReport(run); }
 
@@ -116,7 +125,7 @@ int RunProgram(Console& con, RunState& run, const Edition& edition) {
   GIRIS(con, edition);
   AYRISTIRMA(con, run, edition);
   if (run.input_ended) return 1;
-  if (run.HATA == 0) {
+  if (run.HATA == kGoOn) {
     SIRALAMA(con, run, run.B, 1, run.N);
     edition.write(con, run);
     AfterWriting(run);
@@ -125,7 +134,7 @@ int RunProgram(Console& con, RunState& run, const Edition& edition) {
   con.GotoXY(kPromptX, kPromptY);
   con.Write(edition.closing_prompt);
   while (!con.KeyPressed()) con.WaitKey();
-  return run.failed_files.empty() ? 0 : 1;
+  return run.failed.empty() ? 0 : 1;
 }
 
 }  // namespace kelimora

@@ -5,38 +5,12 @@
 #include <string_view>
 
 #include "base/codec.h"
+#include "text/current_classes.h"
 
 namespace kelimora {
 namespace {
 
-// The allowed set D.
-constexpr std::string_view kAllowed =
-    ".-+()/1234567890abcdDefghijklmnNopqrstuvwxyz"
-    "\t \xE2\xEE\xFB\xE7\xE9"
-    "\xF0\xFD\xF1\xF6\xFE\xFC";
-
-ByteClasses MakeClasses() {
-  ByteClasses t;
-  for (int b = 0; b < 256; ++b) {
-    uint8_t Q = uint8_t(b);
-    if (Q == '\t' || Q == ' ') {
-      t.cls[b] = ByteClasses::kBlank;
-      continue;
-    }
-    if (Q == 226) Q = 'a';  // â
-    if (Q == 238) Q = 'i';  // î
-    if (Q == 251) Q = 'u';  // û
-    AYAR4(Q);
-    bool allowed = kAllowed.find(char(Q)) != std::string_view::npos;
-    t.cls[b] = allowed ? ByteClasses::kKeep : ByteClasses::kDrop;
-    t.value[b] = Q;
-  }
-  Finish(t, kCurrentTable);
-  return t;
-}
-
-struct ReferencedWords {
-  RunState& run;
+struct ReferencedWords : ListSink {
   Str C;  // the line's reference key; empty until the line has one
 
   void LineStart() { C.clear(); }
@@ -78,14 +52,9 @@ struct ReferencedWords {
 
 }  // namespace
 
-const ByteClasses& CurrentByteClasses() {
-  static const ByteClasses table = MakeClasses();
-  return table;
-}
-
 void ReadReferencedWords(Console& con, RunState& run, TextReader& in, long long size) {
-  ReferencedWords sink{run, {}};
-  ScanText(con, run, in, size, CurrentByteClasses(), sink);
+  ReferencedWords sink{{con, run, size}, {}};
+  ReadIntoList(run, in, CurrentByteClasses(), sink);
 }
 
 }  // namespace kelimora

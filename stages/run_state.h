@@ -1,44 +1,107 @@
 // The run state the stages share. One instance lives for the whole run and
 // is never reset; stages read and change it directly.
+//
+// The short capital names are the run's own words, kept as the stages
+// name them (Turkish):
+//   B      "bellek", memory: the entry list
+//   N      the number of records in B, from slot 1
+//   HATA   "hata", fault: what stopped the run before sorting (Hata below)
+//   DOSAD  "dosya adı", file name: the base name of the input as typed
+//   SAYIM  "sayım", count: 1 writes occurrence counts into the index
+//   SAHA   "saha", field: the empty progress bar (49 bar cells)
+//   M      the offset of the latest progress cell from the bar's start
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "encodings/encoding.h"
+#include "encodings/utf8_decoder.h"
 #include "entries/entry_list.h"
 #include "base/short_string.h"
-#include "encodings/utf8_decoder.h"
+#include "output/output_file.h"
+#include "platform/files.h"
 
 namespace kelimora {
 
 class IndexListener;
 
+// What HATA holds: 0 lets sorting and writing run; opening the input
+// leaves its OpenResult there; a text that gave no record sets kNoRecord.
+enum Hata : int16_t {
+  kGoOn = 0,
+  kNoRecord = 1,
+  kInputNotFound = kNoSuchFile,
+  kInputFolderMissing = kNoSuchFolder,
+  kInputRefused = kAccessDenied,
+};
+
+// Who looks on at the progress of the stages besides the screen (the
+// batch run's progress line).
+class ProgressWatcher {
+ public:
+  virtual void Stage(std::string_view stage_line) = 0;
+  // The cell at offset M (of kBarCells) was drawn.
+  virtual void Cell(uint8_t M) = 0;
+
+ protected:
+  ~ProgressWatcher() = default;
+};
+
+// The progress bar of the information screen.
+struct ProgressBar {
+  Str SAHA;         // the empty bar
+  uint8_t M = 0;    // offset of the latest progress cell from the bar's start
+  ProgressWatcher* watcher = nullptr;
+};
+
+// Output files that did not end as they should, in the order met.
+class FailedOutputs {
+ public:
+  struct Failure {
+    std::string name;       // as typed, Windows-1254
+    int error = 0;          // the error number (see FailureReason)
+    bool in_place = false;  // written, but its folder could not be synced
+  };
+
+  void Add(std::string name, int error, bool in_place = false) {
+    all_.push_back({std::move(name), error, in_place});
+  }
+  // Adds f unless it ended complete and synced.
+  void Note(const OutputFile& f) {
+    if (f.state() != OutputFile::State::kDone) Add(f.name(), f.error(), f.state() == OutputFile::State::kUnsynced);
+  }
+  bool empty() const { return all_.empty(); }
+  const std::vector<Failure>& all() const { return all_; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> names;
+    for (const Failure& f : all_) names.push_back(f.name);
+    return names;
+  }
+
+ private:
+  std::vector<Failure> all_;
+};
+
 struct RunState {
   explicit RunState(EntryList& list) : B(list) {}
 
-  EntryList& B;         // the entry list
-  int32_t N = 0;        // records in B, from slot 1
-  int16_t HATA = 0;     // stop flag: 0 lets sorting and writing run
-  Str DOSAD;            // base name of the input, as typed (Windows-1254)
-  Str SAHA;             // the empty progress bar
-  uint8_t M = 0;        // offset of the latest progress cell from column 16
-  uint8_t SAYIM = 0;    // 1: write occurrence counts into the index
+  EntryList& B;
+  int32_t N = 0;
+  int16_t HATA = kGoOn;
+  Str DOSAD;
+  uint8_t SAYIM = 0;
+  ProgressBar bar;
 
   // The key source ended while a key was needed to go on: the run stops at
   // once, writes nothing and ends with status 1.
   bool input_ended = false;
-  // Output files (names as typed, Windows-1254) that could not be written;
-  // their earlier versions were kept. failed_errors holds the system's
-  // error number of each, in the same order.
-  std::vector<std::string> failed_files;
-  std::vector<int> failed_errors;
-  void FileFailed(std::string name, int error) {
-    failed_files.push_back(std::move(name));
-    failed_errors.push_back(error);
-  }
+  // Output files that could not be written (their earlier versions kept)
+  // or not synced.
+  FailedOutputs failed;
 
   // The list filled up before the text ended: words from line cut_line on
   // (lines counted from 1, as read) are in none of the outputs.
@@ -49,6 +112,19 @@ struct RunState {
   // holds what became of the characters the code page lacks.
   Encoding encoding = Encoding::kCp1254;
   std::unique_ptr<Utf8Decoder> decoder;
+  // Outputs are put on disk before they take their names (the benchmark
+  // turns it off to measure what that costs).
+  bool durable_outputs = true;
+  // Sets how the run reads its text: a UTF-8 text gets its decoder, and
+  // the text outputs are written in UTF-8.
+  void TakeEncoding(Encoding e) {
+    encoding = e;
+    if (e == Encoding::kUtf8) decoder = std::make_unique<Utf8Decoder>();
+  }
+  // The form of the run's text outputs: in the text's encoding.
+  OutputFile::Form TextForm() const { return {encoding == Encoding::kUtf8, durable_outputs}; }
+  // The form of outputs made in UTF-8 already (pages, the character list).
+  OutputFile::Form Utf8Form() const { return {false, durable_outputs}; }
 
   // A rendering of the index that looks on while the writing stage files
   // it (the batch run's HTML pages); none in an interactive run.

@@ -55,10 +55,10 @@ struct CutWord {
 class IndexWriter {
  public:
   IndexWriter(RunState& run) : run_(run), listener_(run.listener) {
-    DOSYA.Open(Named(run.DOSAD, "Dizin.txt").view());
-    DOSYA1.Open(Named(run.DOSAD, "Sorun.txt").view());
-    DOSYA2.Open("MBS.txt");
-    DOSYA3.Open("EK.txt");
+    DOSYA.Open(Named(run.DOSAD, "Dizin.txt").view(), run.TextForm());
+    DOSYA1.Open(Named(run.DOSAD, "Sorun.txt").view(), run.TextForm());
+    DOSYA2.Open("MBS.txt", run.TextForm());
+    DOSYA3.Open("EK.txt", run.TextForm());
     DOSYA.Put("Dizin");
     DOSYA.EndLine();
     DOSYA.EndLine();
@@ -123,8 +123,12 @@ class IndexWriter {
     for (OutputFile* f : {&DOSYA, &DOSYA1, &DOSYA2, &DOSYA3}) {
       // A problem file that stays after a run without invalid words would
       // pass for this run's: failing to erase it is failing to write it.
-      const bool done = f == &DOSYA1 && PT == 0 ? f->Erase() : f->Commit();
-      if (!done) run_.FileFailed(f->name(), f->error());
+      if (f == &DOSYA1 && PT == 0) {
+        f->Erase();
+      } else {
+        f->Commit();
+      }
+      run_.failed.Note(*f);
     }
     run_.stats = {run_.N - PT, PT, IST1, IST2};
     if (listener_) listener_->End(run_);

@@ -27,11 +27,9 @@ class WritingProgress {
 
   void Step(Console& con, RunState& run, long long done) {
     if (done < next_) return;
-    run.M = ProgressOffset(done, total_);
-    DrawProgressCell(con, run.M);
+    DrawProgressCell(con, run, ProgressOffset(done, total_));
     con.Flush();
-    // The first record count at which done x 50 div total passes M.
-    next_ = run.M >= kLastCell ? total_ + 1 : ((run.M + 1) * total_ + 49) / 50;
+    next_ = NextCellAt(run.bar.M, total_);
   }
 
  private:
@@ -41,7 +39,7 @@ class WritingProgress {
 
 // The pass both writing stages make over the sorted list: the stage line
 // and the empty bar, then every record in order, decoded with the
-// edition's table (index/record_decoder.h) and handed to `record` with its
+// edition's table (entries/record_decoder.h) and handed to `record` with its
 // slot, with the stage's cells, and at the end the full bar.
 //
 // A record stored equal to the one before it decodes to the same bytes, so
@@ -69,7 +67,7 @@ inline void ShowDone(Console& con) {
   con.DelLine();
   con.DelLine();
   con.DelLine();
-  con.GotoXY(25, 17);
+  con.GotoXY(kStageLineX, kBarY);
   con.Write(kDoneText);
 }
 

@@ -19,7 +19,7 @@ using fixture::TempFolder;
 
 // The dialogue as the run driver enters it: yellow on cyan, cursor hidden.
 void Dialogue(StageRun& run, const std::string& keys, const Edition& edition = kCurrentEdition) {
-  run.state.SAHA.clear();
+  run.state.bar.SAHA.clear();
   run.con.TextColor(14);
   run.con.TextBackground(3);
   run.con.CursorOff();
@@ -144,7 +144,7 @@ TEST(Dialogue, InformationScreenStaysWithTheFullBlueBar) {
   ExpectText(s, 25, 15, "1/3: Okunuyor...", 14);
   ExpectText(s, 16, 17, bar, 1);
   EXPECT_EQ(s.attr() & 0x0F, 1);
-  EXPECT_EQ(run.state.SAHA.view(), bar);
+  EXPECT_EQ(run.state.bar.SAHA.view(), bar);
 }
 
 TEST(Dialogue, EarlierEditionKeepsTheNamePromptOnItsInformationScreen) {

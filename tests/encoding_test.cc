@@ -132,10 +132,10 @@ class EncodingOfFile : public ::testing::Test {
   Encoding Detect(const std::string& text, size_t chunk = kDetectChunkBytes) {
     folder_.Write("in.txt", text);
     int fd = ::open("in.txt", O_RDONLY);
+    const InputFile file(fd);
     ::lseek(fd, 5, SEEK_SET);
-    Encoding e = DetectEncoding(fd, chunk);
+    Encoding e = DetectEncoding(file, chunk);
     EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5);  // the position is left alone
-    ::close(fd);
     return e;
   }
   TempFolder folder_;
@@ -279,8 +279,8 @@ struct ReadOut {
 ReadOut ReadAll(const std::string& text, Utf8Decoder* decoder, size_t chunk) {
   TempFolder folder;
   folder.Write("in.txt", text);
-  int fd = ::open("in.txt", O_RDONLY);
-  auto reader = std::make_unique<TextReader>(fd, decoder, chunk);
+  const InputFile file(::open("in.txt", O_RDONLY));
+  auto reader = std::make_unique<TextReader>(file, decoder, chunk);
   ReadOut out;
   while (reader->Refill()) {
     if (reader->cur == reader->end) out.empty_refill = true;
@@ -290,7 +290,6 @@ ReadOut ReadAll(const std::string& text, Utf8Decoder* decoder, size_t chunk) {
     reader->cur = reader->end;
     out.positions.push_back(reader->FilePosition(reader->cur));
   }
-  ::close(fd);
   return out;
 }
 
@@ -323,12 +322,11 @@ TEST(DecodingReader, FilePositionOfAWindows1254TextIsExact) {
 void ReadUtf8(StageRun& run, const Edition& edition, const std::string& text) {
   TempFolder folder;
   folder.Write("in.txt", text);
-  int fd = ::open("in.txt", O_RDONLY);
+  const InputFile file(::open("in.txt", O_RDONLY));
   Utf8Decoder decoder;
-  auto reader = std::make_unique<TextReader>(fd, &decoder);
+  auto reader = std::make_unique<TextReader>(file, &decoder);
   run.con.TextColor(1);
   edition.read(run.con, run.state, *reader, (long long)text.size());
-  ::close(fd);
 }
 
 TEST(Utf8Reading, GivesTheRecordsOfTheWindows1254Text) {

@@ -57,7 +57,7 @@ TEST(EntryList, StoredAtGivesEachSortedRecordTheOrdinalItWasStoredAt) {
   EntryList list(16);
   ScriptedConsole con;
   RunState run(list);
-  for (int i = 0; i < 49; ++i) run.SAHA.push_back(char(223));
+  for (int i = 0; i < 49; ++i) run.bar.SAHA.push_back(char(223));
   run.N = int32_t(stored.size());
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "SIRALAMA" : "SortRecords");

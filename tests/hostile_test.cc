@@ -186,7 +186,7 @@ TEST(HostileInput, OddFilesEndInTheirDocumentedScreens) {
       const End got = EndScreen(run.con.screen(), *edition);
       EXPECT_EQ(status, 0);
       EXPECT_EQ(got, want) << Name(got) << " instead of " << Name(want);
-      EXPECT_TRUE(run.state.failed_files.empty());
+      EXPECT_TRUE(run.state.failed.names().empty());
       EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
       if (want == End::kComplete) {
         ExpectConsistentOutput(folder, "x", *edition, what);
@@ -239,7 +239,7 @@ TEST(HostileInput, OddNames) {
     StageRun run;
     EXPECT_EQ(RunWhole(run, Keys(c.typed, kCurrentEdition), kCurrentEdition), 0);
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
-    EXPECT_TRUE(run.state.failed_files.empty());
+    EXPECT_TRUE(run.state.failed.names().empty());
     if (c.base.empty()) {
       EXPECT_EQ(EndScreen(run.con.screen(), kCurrentEdition), End::kNoRecord);
       EXPECT_FALSE(folder.Exists("MBS.txt"));
@@ -377,7 +377,7 @@ TEST(HostileOutput, AFolderInTheWayOfAnOutputKeepsItAndTheOthersAreWritten) {
     run.con.Type("metin\reX");
     const int status = RunProgram(run.con, run.state, kCurrentEdition);
     ExpectWarning(run, status, blocked, kCurrentEdition);
-    EXPECT_EQ(run.state.failed_files, std::vector<std::string>{blocked});
+    EXPECT_EQ(run.state.failed.names(), std::vector<std::string>{blocked});
     EXPECT_EQ(folder.Read(blocked + "/icerik"), "kept");
     for (const std::string& out : outputs) {
       if (out != blocked) {
@@ -437,13 +437,14 @@ TEST(HostileOutput, AFullDiskKeepsTheEarlierVersionOfWhatDidNotFit) {
   MeddledRun run;
   run.con.Type("metin\reX");
   const int status = RunProgram(run.con, run.state, kCurrentEdition);
-  ASSERT_FALSE(run.state.failed_files.empty());
-  EXPECT_EQ(run.state.failed_files.front(), "metinDizin.txt");
+  ASSERT_FALSE(run.state.failed.names().empty());
+  EXPECT_EQ(run.state.failed.names().front(), "metinDizin.txt");
   std::string names;
-  for (const std::string& f : run.state.failed_files) names += (names.empty() ? "" : ", ") + f;
+  for (const std::string& f : run.state.failed.names()) names += (names.empty() ? "" : ", ") + f;
   ExpectWarning(run, status, names, kCurrentEdition);
+  const std::vector<std::string> failed_names = run.state.failed.names();
   for (const std::string& out : outputs) {
-    bool failed = std::count(run.state.failed_files.begin(), run.state.failed_files.end(), out) > 0;
+    bool failed = std::count(failed_names.begin(), failed_names.end(), out) > 0;
     if (failed) {
       EXPECT_EQ(folder.Read(out), kEarlier) << out;
     } else {
@@ -473,7 +474,7 @@ TEST(HostileOutput, AReadOnlyDiskKeepsEveryEarlierFile) {
     const int status = RunProgram(run.con, run.state, kCurrentEdition);
     const std::string index = base.size() == 254 ? base + "D" : base + "Dizin.txt";
     const std::string problems = base.size() == 254 ? base + "S" : base + "Sorun.txt";
-    EXPECT_EQ(run.state.failed_files, (std::vector<std::string>{index, problems, "MBS.txt", "EK.txt"}));
+    EXPECT_EQ(run.state.failed.names(), (std::vector<std::string>{index, problems, "MBS.txt", "EK.txt"}));
     ExpectWarning(run, status, index + ", " + problems + ", MBS.txt, EK.txt", kCurrentEdition);
     for (const std::string& out : {index, problems, std::string("MBS.txt"), std::string("EK.txt")})
       EXPECT_EQ(folder.Read(out), kEarlier) << out;

@@ -56,12 +56,11 @@ Made Make(const std::string& text, const Edition& edition, int SAYIM) {
   run.state.DOSAD.assign("metin");
   run.state.SAYIM = uint8_t(SAYIM);
   SIRALAMA(run.con, run.state, run.state.B, 1, run.state.N);
-  const int fd = ::open("metin.txt", O_RDONLY);
-  std::unique_ptr<IndexListener> html = edition.html(run.state, HtmlSource{fd, false});
+  const InputFile again(::open("metin.txt", O_RDONLY));
+  std::unique_ptr<IndexListener> html = edition.html(run.state, HtmlSource{&again, false});
   run.state.listener = html.get();
   edition.write(run.con, run.state);
-  ::close(fd);
-  EXPECT_TRUE(run.state.failed_files.empty());
+  EXPECT_TRUE(run.state.failed.names().empty());
   return {cp1254::ToUtf8(folder.Read("metinDizin.txt")), folder.Read("metinDizin.html")};
 }
 

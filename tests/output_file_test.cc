@@ -63,8 +63,7 @@ std::string InUtf8(std::string_view cp1254_bytes) {
 
 struct Case {
   const char* name;
-  bool utf8;
-  OutputFile::Bytes bytes;
+  bool utf8;  // the bytes put are Windows-1254 text, written in UTF-8
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -75,12 +74,11 @@ TEST_P(OutputFileBytes, ComeOutAsPutAcrossManyBuffersOfTwoFiles) {
   const Case& c = GetParam();
   TempDir dir;
   WriteFile(dir / "b.txt", "an earlier file, replaced");
-  OutputFile::WriteTextAsUtf8(c.utf8);
   std::string put_a, put_b;
   {
     OutputFile a, b;
-    a.Open(dir / "a.txt", c.bytes);
-    b.Open(dir / "b.txt", c.bytes);
+    a.Open(dir / "a.txt", {c.utf8, true});
+    b.Open(dir / "b.txt", {c.utf8, true});
     // Turn about, so that both have buffers on their way at once.
     for (int round = 0; round < 8; ++round) {
       put_a += PutPieces(a, 2 * round, 400'000);
@@ -89,8 +87,7 @@ TEST_P(OutputFileBytes, ComeOutAsPutAcrossManyBuffersOfTwoFiles) {
     EXPECT_TRUE(a.Commit());
     EXPECT_TRUE(b.Commit());
   }
-  OutputFile::WriteTextAsUtf8(false);
-  const bool converted = c.utf8 && c.bytes == OutputFile::Bytes::kText;
+  const bool converted = c.utf8;
   // EXPECT_TRUE, not EXPECT_EQ: megabytes that differ are no message.
   EXPECT_TRUE(ReadFile(dir / "a.txt") == (converted ? InUtf8(put_a) : put_a));
   EXPECT_TRUE(ReadFile(dir / "b.txt") == (converted ? InUtf8(put_b) : put_b));
@@ -98,9 +95,7 @@ TEST_P(OutputFileBytes, ComeOutAsPutAcrossManyBuffersOfTwoFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OutputFileBytes,
-                         ::testing::Values(Case{"Cp1254", false, OutputFile::Bytes::kText},
-                                           Case{"Utf8", true, OutputFile::Bytes::kText},
-                                           Case{"AsIsInAUtf8Run", true, OutputFile::Bytes::kAsIs}),
+                         ::testing::Values(Case{"AsIs", false}, Case{"Utf8", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file dropped before it is committed leaves nothing, the earlier file
@@ -110,7 +105,7 @@ TEST(OutputFile, AbandonedWithBuffersOnTheirWayLeavesTheEarlierFile) {
   WriteFile(dir / "a.txt", "earlier");
   {
     OutputFile a;
-    a.Open(dir / "a.txt");
+    a.Open(dir / "a.txt", {});
     PutPieces(a, 7, 3'000'000);
   }
   EXPECT_EQ(ReadFile(dir / "a.txt"), "earlier");

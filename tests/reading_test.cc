@@ -99,7 +99,7 @@ TEST(Reading, OneProgressCellPerLine) {
       EXPECT_EQ(fixture::Fg(s, x, 17), 1) << x;
     }
   }
-  EXPECT_EQ(run.state.M, 48);
+  EXPECT_EQ(run.state.bar.M, 48);
 }
 
 TEST(Reading, ALastLineWithoutLineEndCountsItsBytesOnce) {
@@ -118,12 +118,11 @@ TEST(Reading, UnknownSizeKeepsTheCellAtTheStart) {
   StageRun run;
   fixture::TempFolder folder;
   folder.Write("in.txt", "1 a\n2 b\n");
-  int fd = ::open("in.txt", O_RDONLY);
-  auto reader = std::make_unique<TextReader>(fd);
+  const InputFile text(::open("in.txt", O_RDONLY));
+  auto reader = std::make_unique<TextReader>(text);
   kCurrentEdition.read(run.con, run.state, *reader, -1);
-  ::close(fd);
   EXPECT_EQ(run.state.N, 2);
-  EXPECT_EQ(run.state.M, 0);
+  EXPECT_EQ(run.state.bar.M, 0);
   EXPECT_EQ(run.con.screen().at(16, 17).ch, 223);
 }
 
@@ -140,14 +139,13 @@ TEST(Reading, StopsAtCapacityInTheMiddleOfALine) {
   ScriptedConsole con;
   fixture::TempFolder folder;
   folder.Write("in.txt", "1 a b c d e f g\n2 h i j k l\n3 m\n");
-  int fd = ::open("in.txt", O_RDONLY);
-  auto reader = std::make_unique<TextReader>(fd);
+  const InputFile text(::open("in.txt", O_RDONLY));
+  auto reader = std::make_unique<TextReader>(text);
   kCurrentEdition.read(con, state, *reader, 40);
-  ::close(fd);
   ASSERT_EQ(state.N, 10);
   EXPECT_EQ(state.B[10].str(), "j 2");
   // The rest of line 2 was read (its cell drawn), and line 3 was not.
-  EXPECT_EQ(state.M, 28 * 50 / 40);
+  EXPECT_EQ(state.bar.M, 28 * 50 / 40);
 }
 
 TEST(Reading, TheFullListHoldsExactly5000000Records) {

@@ -80,7 +80,7 @@ TEST(Sorter, ScreenShowsTheStageLineAndAFullBlueBar) {
     EXPECT_EQ(fixture::Fg(s, x, 17), 1);
   }
   EXPECT_EQ(s.attr() & 0x0F, 1);
-  EXPECT_EQ(run.state.M, 48);
+  EXPECT_EQ(run.state.bar.M, 48);
 }
 
 TEST(Sorter, AgreesWithByteOrderOnRandomListsWithDuplicates) {

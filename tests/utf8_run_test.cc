@@ -63,7 +63,6 @@ Files RunOn(const std::string& text, const Edition& edition, const std::string& 
   std::string row13;
   run.con.Type(keys);
   EXPECT_EQ(RunProgram(run.con, run.state, edition), 0);
-  OutputFile::WriteTextAsUtf8(false);
   return {folder.Read("metinDizin.txt"), folder.Read("metinSorun.txt"), folder.Read("MBS.txt"),
           folder.Read("EK.txt"), folder.Exists("metinKarakter.txt"), ScreenText(run.con.screen(), 25, 13, 14)};
 }
@@ -106,7 +105,6 @@ TEST(Utf8Run, FoldedAndDroppedCharactersAreNamed) {
   StageRun run;
   run.con.Type("metin\rhX");
   EXPECT_EQ(RunProgram(run.con, run.state, kCurrentEdition), 0);
-  OutputFile::WriteTextAsUtf8(false);
   const std::string index = folder.Read("metinDizin.txt");
   for (const char* word : {"\r\nhadis\r\n", "\r\nsalat\r\n", "\r\nzuhr\r\n", "\r\nkalem\r\n", "\r\nade\xC3\xA9\r\n"})
     EXPECT_NE(index.find(word), std::string::npos) << word << "\n" << index;
@@ -138,7 +136,6 @@ TEST(Utf8Run, ARunWithNothingFoldedRemovesAnEarlierCharacterList) {
     StageRun run;
     run.con.Type("metin\rhX");
     EXPECT_EQ(RunProgram(run.con, run.state, kCurrentEdition), 0);
-    OutputFile::WriteTextAsUtf8(false);
     EXPECT_FALSE(folder.Exists("metinKarakter.txt"));
   }
 }

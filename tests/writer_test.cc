@@ -45,7 +45,7 @@ Output IndexOf(const std::string& input, int SAYIM) {
     SIRALAMA(run.con, run.state, run.state.B, 1, run.state.N);
     DUZENLEME(run.con, run.state);
   }
-  EXPECT_TRUE(run.state.failed_files.empty());
+  EXPECT_TRUE(run.state.failed.names().empty());
   return {folder.Read("metinDizin.txt"), folder.Read("metinSorun.txt"), folder.Read("MBS.txt"),
           folder.Read("EK.txt"), folder.Exists("metinSorun.txt")};
 }
@@ -189,7 +189,7 @@ TEST(IndexWriter, WriteFailuresKeepEarlierFiles) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(run.state.failed_files, (std::vector<std::string>{"metinDizin.txt", "EK.txt"}));
+  EXPECT_EQ(run.state.failed.names(), (std::vector<std::string>{"metinDizin.txt", "EK.txt"}));
   EXPECT_EQ(folder.Read("metinDizin.txt"), earlier_index);
   EXPECT_EQ(folder.Read("MBS.txt"), Crlf("gel-\t300\nkelime\t300\n"));
   EXPECT_FALSE(folder.Exists("metinSorun.txt"));
@@ -223,7 +223,7 @@ TEST(WritingProgress, DrawsACellExactlyWhereMMoves) {
       int m = int(std::min<long long>(i * 50 / n, 48));
       if (m != last) want.push_back(16 + m);
       last = m;
-      ASSERT_EQ(run.state.M, m) << "N " << n << " I " << i;
+      ASSERT_EQ(run.state.bar.M, m) << "N " << n << " I " << i;
     }
     std::vector<int> got;
     for (const auto& g : trace) got.push_back(g.x);

@@ -1,17 +1,15 @@
 // The byte-by-byte scan of the input text that both editions' reading
-// loops share: line ends (CR LF, LF, a lone CR), the end of the text at
-// the end of the data or at the first byte 26, blanks between tokens,
-// dropped and folded bytes, the 255-byte token, the capacity of the list
-// and one progress cell per line. What a token becomes is the edition's.
+// loops and the HTML text view share: line ends (CR LF, LF, a lone CR),
+// the end of the text at the end of the data or at the first byte 26,
+// blanks between tokens, dropped and folded bytes, the 255-byte token.
+// What a token becomes, when the list is full and how progress is shown
+// are the sink's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "console/console.h"
 #include "base/codec.h"
-#include "stages/progress.h"
-#include "stages/run_state.h"
 #include "base/short_string.h"
 #include "text/text_reader.h"
 
@@ -55,25 +53,33 @@ struct Token {
   }
 };
 
-// A Sink has (and sets run.cut when it refuses a word because the list is
-// full):
+// A Sink has:
+//   bool Full();               no room is left for a word: the scan stops
+//                              before the next line
 //   void LineStart();          a line begins
 //   void Word(Token& t);       a blank ended the non-empty token t
 //   void LineEnd(Token& t);    the line ended; t holds its last token
 //                              (maybe empty)
+//   void LineDone(long long done);
+//                              after each line: how far the scan is, in
+//                              bytes of the file
+struct ScanEnd {
+  long long lines = 0;  // lines read
+  bool full = false;    // stopped with text left, the sink being full
+};
+
 template <class Sink>
-void ScanText(Console& con, RunState& run, TextReader& in, long long size,
-              const ByteClasses& table, Sink& sink) {
+ScanEnd ScanText(TextReader& in, const ByteClasses& table, Sink& sink) {
   constexpr unsigned char kLF = 10, kCR = 13, kEndOfText = 26;
   long long MEVCUT = 0;  // bytes read as line content, plus one per line end
-  long long lines = 0;   // lines read
+  ScanEnd end;
   Token t;
   const uint32_t* info = table.info.data();
   for (;;) {
     // The text is at its end at the end of the data or at a byte 26.
     if (!in.Refill() || *in.cur == kEndOfText) break;
-    if (run.N == run.B.slots()) {  // the list is full and text is left
-      run.cut = true;
+    if (sink.Full()) {  // text is left
+      end.full = true;
       break;
     }
     sink.LineStart();
@@ -124,15 +130,13 @@ void ScanText(Console& con, RunState& run, TextReader& in, long long size,
       }
     }
     ++MEVCUT;
-    ++lines;
+    ++end.lines;
     sink.LineEnd(t);
     // Progress in the file's bytes: MEVCUT, or where a decoding reader
     // stands in the file.
-    run.M = ProgressOffset(in.decoding() ? in.FilePosition(in.cur) : MEVCUT, size);
-    DrawProgressCell(con, run.M);
+    sink.LineDone(in.decoding() ? in.FilePosition(in.cur) : MEVCUT);
   }
-  // A sink that refused a word for want of room sets cut as well.
-  if (run.cut) run.cut_line = lines;
+  return end;
 }
 
 // Writes the sort key of a token (AYAR1 with the given table) into out,

@@ -10,14 +10,11 @@ bool TextReader::RefillDecoded() {
   file_start_ = file_end_;
   while (!finished_ && !decoder_->ended()) {
     size_t m = 0;
-    ssize_t n = fd_ < 0 ? 0 : ::read(fd_, raw_.get(), chunk_);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = file_.Read(raw_.get(), chunk_, error_);
     if (n > 0) {
       file_end_ += n;
       m = decoder_->Decode(raw_.get(), size_t(n), buf_);
     } else {
-      if (n < 0) error_ = errno;
-      fd_ = -1;
       finished_ = true;
       m = decoder_->Finish(buf_);
     }

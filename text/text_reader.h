@@ -8,13 +8,11 @@
 // place in the buffer is, for progress measured in the file's bytes.
 #pragma once
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
 #include <memory>
 
 #include "encodings/utf8_decoder.h"
+#include "platform/files.h"
 
 namespace kelimora {
 
@@ -25,12 +23,12 @@ class TextReader {
   // bytes always fit the buffer.
   static constexpr size_t kDecodedChunkBytes = kBufferBytes - Utf8Decoder::kOutputSlack;
 
-  // fd < 0 reads as an empty file. The reader does not close fd. With a
-  // decoder the file is UTF-8 and is read chunk_bytes (at most
-  // kDecodedChunkBytes; small ones are for tests) at a time; the decoder
-  // must outlive the reader, and afterwards holds the tally of the text.
-  explicit TextReader(int fd, Utf8Decoder* decoder = nullptr, size_t chunk_bytes = kDecodedChunkBytes)
-      : fd_(fd), decoder_(decoder) {
+  // A file that is not open reads as an empty one. The file and the
+  // decoder must outlive the reader. With a decoder the file is UTF-8 and
+  // is read chunk_bytes (at most kDecodedChunkBytes; small ones are for
+  // tests) at a time; the decoder afterwards holds the tally of the text.
+  explicit TextReader(const InputFile& file, Utf8Decoder* decoder = nullptr, size_t chunk_bytes = kDecodedChunkBytes)
+      : file_(file), decoder_(decoder) {
     if (decoder_ != nullptr) {
       chunk_ = chunk_bytes == 0 || chunk_bytes > kDecodedChunkBytes ? kDecodedChunkBytes : chunk_bytes;
       raw_ = std::make_unique<unsigned char[]>(chunk_);
@@ -45,21 +43,17 @@ class TextReader {
   bool Refill() {
     if (cur < end) return true;
     if (decoder_ != nullptr) return RefillDecoded();
-    if (fd_ < 0) return false;
-    for (;;) {
-      ssize_t n = ::read(fd_, buf_, kBufferBytes);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (n < 0) error_ = errno;
-        fd_ = -1;
-        return false;
-      }
-      cur = buf_;
-      end = buf_ + n;
-      file_start_ = file_end_;
-      file_end_ += n;
-      return true;
+    if (finished_) return false;
+    const long n = file_.Read(buf_, kBufferBytes, error_);
+    if (n <= 0) {
+      finished_ = true;
+      return false;
     }
+    cur = buf_;
+    end = buf_ + n;
+    file_start_ = file_end_;
+    file_end_ += n;
+    return true;
   }
 
   // How many bytes of the file lie before the place p in the buffer
@@ -81,12 +75,12 @@ class TextReader {
  private:
   bool RefillDecoded();
 
-  int fd_;
+  const InputFile& file_;
   int error_ = 0;
   Utf8Decoder* decoder_;
   std::unique_ptr<unsigned char[]> raw_;  // file bytes, when decoding
   size_t chunk_ = 0;
-  bool finished_ = false;      // the decoder has had the end of the text
+  bool finished_ = false;      // the file's end (or a failure) was met
   long long file_start_ = 0;   // file bytes before the buffer's first byte
   long long file_end_ = 0;     // ... and through its last
   unsigned char buf_[kBufferBytes];

@@ -29,6 +29,7 @@
 #include "tests/fuzz/reference.h"
 #include "tests/testing/files.h"
 #include "tests/testing/invariants.h"
+#include "tests/testing/record_less.h"
 
 namespace kelimora {
 namespace {
@@ -149,7 +150,7 @@ void CheckedRead(Console& con, RunState& run, TextReader& in, long long size) {
   for (size_t i = 0; i < got.size(); ++i)
     CHECK(got[i] == g_expected.records[i], "record " + std::to_string(i + 1) + "\n" +
                                                Differ(got[i], g_expected.records[i]));
-  CHECK(run.M <= 48, std::to_string(run.M));
+  CHECK(run.bar.M <= 48, std::to_string(run.bar.M));
 }
 
 void CheckedWrite(Console& con, RunState& run) {
@@ -159,7 +160,7 @@ void CheckedWrite(Console& con, RunState& run) {
   std::sort(want.begin(), want.end());  // std::string compares bytes unsigned
   CHECK(got == want, "the sorted list is not the records in byte order");
   for (int32_t i = 2; i <= run.N; ++i) CHECK(!RecordLess(run.B[i], run.B[i - 1]), std::to_string(i));
-  CHECK(run.M == 48, std::to_string(run.M));
+  CHECK(run.bar.M == 48, std::to_string(run.bar.M));
   g_expected.sorted = got;
   g_expected.written = true;
   g_expected.edition->write(con, run);
@@ -187,7 +188,7 @@ void Run(const Edition& edition, EntryList& list, const std::string& keys, Outco
   out.status = RunProgram(out.con, run, checked);
   out.N = run.N;
   out.HATA = run.HATA;
-  CHECK(run.failed_files.empty(), run.failed_files.front());
+  CHECK(run.failed.empty(), run.failed.names().front());
   CHECK(g_expected.read, "the reading loop did not run");
   CHECK(g_expected.written == (run.N > 0), "writing ran without records, or not with them");
 }

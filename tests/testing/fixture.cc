@@ -45,11 +45,10 @@ std::string StageRun::Records() const {
 void ReadBytes(StageRun& run, const Edition& edition, std::string_view bytes) {
   TempFolder folder;
   folder.Write("in.txt", bytes);
-  int fd = ::open("in.txt", O_RDONLY);
-  auto reader = std::make_unique<TextReader>(fd);
+  const InputFile text(::open("in.txt", O_RDONLY));
+  auto reader = std::make_unique<TextReader>(text);
   run.con.TextColor(1);
   edition.read(run.con, run.state, *reader, (long long)bytes.size());
-  ::close(fd);
 }
 
 std::string ScreenText(const Screen& s, int x, int y, int len) {

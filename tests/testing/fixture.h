@@ -40,7 +40,7 @@ EntryList& SharedList();
 // A run state over the shared list with the stage-1 defaults a test needs.
 struct StageRun {
   StageRun() : state(SharedList()) {
-    for (int i = 0; i < 49; ++i) state.SAHA.push_back(char(223));
+    for (int i = 0; i < 49; ++i) state.bar.SAHA.push_back(char(223));
   }
   ScriptedConsole con;
   RunState state;
