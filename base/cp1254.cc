@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/utf8.h"
+
 namespace kelimora::cp1254 {
 namespace {
 
@@ -61,18 +63,20 @@ int FromUnicode(char32_t c) {
   return -1;
 }
 
-void AppendUtf8(std::string& out, uint8_t byte) {
-  char32_t c = kToUnicode[byte];
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
+void AppendUtf8(std::string& out, uint8_t byte) { utf8::Append(out, kToUnicode[byte]); }
+
+const Utf8Forms& Utf8FormsOfBytes() {
+  static const Utf8Forms forms = [] {
+    Utf8Forms f{};
+    for (int b = 0; b < 256; ++b) {
+      std::string form;
+      AppendUtf8(form, uint8_t(b));
+      f.len[b] = uint8_t(form.size());
+      for (size_t k = 0; k < form.size(); ++k) f.bytes[b][k] = form[k];
+    }
+    return f;
+  }();
+  return forms;
 }
 
 std::string ToUtf8(std::string_view bytes) {
@@ -84,28 +88,19 @@ std::string ToUtf8(std::string_view bytes) {
 
 std::string FromUtf8(std::string_view s) {
   std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t i = 0;
   while (i < s.size()) {
-    uint8_t b = uint8_t(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
     char32_t c = 0;
-    bool ok = len > 0 && i + len <= s.size();
-    if (ok) {
-      c = len == 1 ? b : b & (0x7F >> len);
-      for (int k = 1; k < len; ++k) {
-        uint8_t t = uint8_t(s[i + k]);
-        if ((t & 0xC0) != 0x80) { ok = false; break; }
-        c = (c << 6) | (t & 0x3F);
-      }
-    }
-    if (!ok) {  // not UTF-8: take the byte as it stands
-      out += char(b);
+    const int len = utf8::Decode(p + i, s.size() - i, c);
+    if (len == 0) {  // not UTF-8: take the byte as it stands
+      out += s[i];
       ++i;
       continue;
     }
     int mapped = FromUnicode(c);
     if (mapped >= 0) out += char(mapped);
-    i += len;
+    i += size_t(len);
   }
   return out;
 }

@@ -15,6 +15,13 @@ char32_t ToUnicode(uint8_t byte);
 int FromUnicode(char32_t c);
 // Appends the UTF-8 form of one byte's character.
 void AppendUtf8(std::string& out, uint8_t byte);
+// The UTF-8 form of every byte's character, for turning text into UTF-8
+// a buffer at a time: len[b] bytes (at most three) in bytes[b].
+struct Utf8Forms {
+  uint8_t len[256];
+  char bytes[256][3];
+};
+const Utf8Forms& Utf8FormsOfBytes();
 // Whole strings, for file names and tests.
 std::string ToUtf8(std::string_view bytes);
 // Characters outside the code page are dropped; malformed UTF-8 bytes are

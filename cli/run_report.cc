@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "base/cp1254.h"
+#include "base/texts.h"
 
 namespace kelimora {
 
@@ -25,11 +26,13 @@ std::vector<std::string> FailureLines(const Edition& edition, const RunState& ru
 }
 
 std::vector<std::string> StatisticsLines(const Edition& edition, const RunState& run) {
-  auto line = [](const char* label, long long n) { return std::string(label) + "\t" + std::to_string(n); };
+  // In UTF-8, as the terminal and scripts read them.
+  auto line = [](std::string_view label, long long n) { return cp1254::ToUtf8(label) + "\t" + std::to_string(n); };
   const RunState::Statistics& st = run.stats;
-  if (!edition.asks_count) return {line("Toplam kelime:", run.N), line("Madde başı:", st.head_entries)};
-  return {line("Toplam kelime:", run.N), line("Geçerli kelime:", st.valid), line("Geçersiz kelime:", st.invalid),
-          line("Alt madde:", st.sub_entries), line("Madde başı:", st.head_entries)};
+  using namespace texts;
+  if (!edition.asks_count) return {line(kTotalLabel, run.N), line(kHeadLabel, st.head_entries)};
+  return {line(kTotalLabel, run.N), line(kValidLabel, st.valid), line(kInvalidLabel, st.invalid),
+          line(kSubEntryLabel, st.sub_entries), line(kHeadLabel, st.head_entries)};
 }
 
 }  // namespace kelimora

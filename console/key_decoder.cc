@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "base/cp1254.h"
+#include "base/utf8.h"
 
 namespace kelimora {
 namespace {
@@ -173,14 +174,8 @@ void KeyDecoder::EndSs3(uint8_t final, std::string& keys) {
 }
 
 void KeyDecoder::EndUtf8(std::string& keys) {
-  const auto* p = reinterpret_cast<const uint8_t*>(seq_.data());
-  size_t len = seq_.size();
-  char32_t c = p[0] & (0x7F >> len);
-  for (size_t i = 1; i < len; ++i) c = (c << 6) | (p[i] & 0x3F);
-  bool valid = len == 2 ||
-               (len == 3 && c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) ||
-               (len == 4 && c >= 0x10000 && c <= 0x10FFFF);
-  if (!valid) {
+  char32_t c = 0;
+  if (utf8::Decode(reinterpret_cast<const unsigned char*>(seq_.data()), seq_.size(), c) != int(seq_.size())) {
     keys += seq_;  // overlong form or surrogate: raw bytes
   } else if (int byte = cp1254::FromUnicode(c); byte >= 0) {
     keys += char(byte);

@@ -2,6 +2,7 @@
 
 #include "earlier/codec_table.h"
 #include "base/codec.h"
+#include "base/texts.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
 #include "stages/writing_pass.h"
@@ -21,7 +22,7 @@ void EntryLine(OutputFile& f, std::string_view word, long long count) {
 void earlier::DUZENLEME(Console& con, RunState& run) {
   OutputFile DOSYA;
   Str name = run.DOSAD;
-  name.append("Dizin.txt");
+  name.append(texts::kIndexEnding);
   DOSYA.Open(name.view(), run.TextForm());
 
   Str ESKIMADDE;  // the word being counted
@@ -43,10 +44,12 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   });
   entry();
   DOSYA.EndLine();
-  DOSYA.Put("Toplam kelime:\t");
+  DOSYA.Put(texts::kTotalLabel);
+  DOSYA.Put('\t');
   DOSYA.Number(run.N);
   DOSYA.EndLine();
-  DOSYA.Put("Madde ba\xFE\xFD:\t");
+  DOSYA.Put(texts::kHeadLabel);
+  DOSYA.Put('\t');
   DOSYA.Number(IST);
   DOSYA.EndLine();
   DOSYA.Commit();

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <memory>
 
-#include "base/utf8_bytes.h"
+#include "base/utf8.h"
 
 namespace kelimora {
 namespace {
 
-using namespace utf8_bytes;
+using namespace utf8;
 
 // Whether the n bytes at p (their count fits the lead byte) are one
 // well-formed sequence. Every lead byte C2-DF with a continuation byte is;

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "base/cp1254.h"
-#include "base/utf8_bytes.h"
+#include "base/utf8.h"
 
 namespace kelimora {
 namespace {
 
-using namespace utf8_bytes;
+using namespace utf8;
 
 // What a character becomes, as worked out for its block: the byte in bits
 // 0-7 and these flags.

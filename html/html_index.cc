@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/cp1254.h"
+#include "base/texts.h"
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
@@ -12,10 +13,10 @@
 namespace kelimora {
 namespace {
 
-// The letters of the alphabet line, in their order. A head word files
-// under the letter of its first byte, counted from 1; one that begins
-// with none of them (a digit, a bracket, a sign) files under 0.
-constexpr std::string_view kLetters = "abc\xE7" "dDe\xE9" "fg\xF0h\xFDijklmn\xF1No\xF6pqrs\xFEtu\xFCvwxyz";
+// A head word files under the letter of its first byte, counted from 1
+// in the alphabet's order; one that begins with none of them (a digit, a
+// bracket, a sign) files under 0.
+using texts::kLetters;
 
 std::array<uint8_t, 256> MakeLetterOf() {
   std::array<uint8_t, 256> of{};
@@ -32,7 +33,7 @@ class HtmlIndex : public IndexListener {
     split_ = run.N > kOnePageRecords;
     title_ = cp1254::ToUtf8(run.DOSAD.view()) + ".txt";
     first_name_ = HtmlFirstPageName(run);
-    folder_name_ = std::string(run.DOSAD.view()) + "Dizin";
+    folder_name_ = std::string(run.DOSAD.view()) + std::string(texts::kPagesEnding);
     folder_link_ = LinkName(folder_name_) + "/";
     HtmlTextView::Setup view;
     view.text = source.text;
@@ -258,7 +259,7 @@ class HtmlIndex : public IndexListener {
 
 }  // namespace
 
-std::string HtmlFirstPageName(const RunState& run) { return std::string(run.DOSAD.view()) + "Dizin.html"; }
+std::string HtmlFirstPageName(const RunState& run) { return std::string(run.DOSAD.view()) + std::string(texts::kHtmlEnding); }
 
 std::unique_ptr<IndexListener> MakeHtmlIndex(RunState& run, const HtmlSource& source) {
   return std::make_unique<HtmlIndex>(run, source);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/cp1254.h"
+#include "base/utf8.h"
 
 namespace kelimora::html {
 namespace {
@@ -53,25 +54,14 @@ bool Escaped(unsigned char c, std::string& out) {
   return false;
 }
 
-// The length of the well-formed UTF-8 sequence at p, or 0.
+// The length of the UTF-8 sequence at p (above 127) if it is a character
+// a page may hold, or 0: C1 controls and the noncharacters U+FFFE, U+FFFF
+// are no text, though well-formed.
 size_t SequenceLength(const unsigned char* p, const unsigned char* e) {
-  const unsigned char b = p[0];
-  size_t len;
-  char32_t min;
-  if (b >= 0xC2 && b <= 0xDF) { len = 2; min = 0x80; }
-  else if (b >= 0xE0 && b <= 0xEF) { len = 3; min = 0x800; }
-  else if (b >= 0xF0 && b <= 0xF4) { len = 4; min = 0x10000; }
-  else return 0;
-  if (size_t(e - p) < len) return 0;
-  char32_t c = b & (0x7F >> len);
-  for (size_t k = 1; k < len; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (p[k] & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  // C1 controls and the noncharacters U+FFFE, U+FFFF are not text.
-  if ((c >= 0x80 && c < 0xA0) || (c & 0xFFFE) == 0xFFFE) return 0;
-  return len;
+  char32_t c = 0;
+  const int len = utf8::Decode(p, size_t(e - p), c);
+  if (len == 0 || (c >= 0x80 && c < 0xA0) || (c & 0xFFFE) == 0xFFFE) return 0;
+  return size_t(len);
 }
 
 }  // namespace

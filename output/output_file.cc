@@ -7,25 +7,6 @@
 #include "platform/files.h"
 
 namespace kelimora {
-namespace {
-
-// The UTF-8 form of each Windows-1254 byte, for turning a buffer of text
-// into UTF-8 as it is written.
-struct Utf8Forms {
-  uint8_t len[256];
-  char bytes[256][3];
-  Utf8Forms() {
-    for (int b = 0; b < 256; ++b) {
-      std::string f;
-      cp1254::AppendUtf8(f, uint8_t(b));
-      len[b] = uint8_t(f.size());
-      std::memcpy(bytes[b], f.data(), f.size());
-    }
-  }
-};
-
-}  // namespace
-
 OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::Open(std::string_view cp1254_name, Form form) {
@@ -64,7 +45,7 @@ void OutputFile::Run() {
   if (!to_utf8_) {
     file_.Write(out_, out_size_);
   } else {
-    static const Utf8Forms forms;
+    const cp1254::Utf8Forms& forms = cp1254::Utf8FormsOfBytes();
     char* const to = memory_.get() + 2 * kBuffer;
     size_t n = 0;
     for (size_t i = 0; i < out_size_; ++i) {

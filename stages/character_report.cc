@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "base/cp1254.h"
+#include "base/texts.h"
+#include "base/utf8.h"
 #include "output/output_file.h"
 
 namespace kelimora {
@@ -10,24 +12,6 @@ namespace {
 
 Utf8Decoder::Totals Totals(const RunState& run) {
   return run.decoder != nullptr ? run.decoder->totals() : Utf8Decoder::Totals{};
-}
-
-void AppendUtf8Of(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 std::string Hex(unsigned long value, int digits) {
@@ -41,7 +25,7 @@ std::string Hex(unsigned long value, int digits) {
 void WriteCharacterReport(RunState& run) {
   const Utf8Decoder::Totals t = Totals(run);
   std::string name(run.DOSAD.view());
-  name += "Karakter.txt";
+  name += texts::kCharacterEnding;
   if (t.folded + t.dropped + t.stray == 0) {
     if (int error = OutputFile::Remove(name)) run.failed.Add(name, error);
     return;
@@ -52,8 +36,8 @@ void WriteCharacterReport(RunState& run) {
   for (const Utf8Decoder::CharacterTally& c : run.decoder->Characters()) {
     line.clear();
     // A combining mark shows on a dotted circle rather than on the TAB.
-    if (c.code_point >= 0x300 && c.code_point < 0x370) AppendUtf8Of(line, 0x25CC);
-    AppendUtf8Of(line, c.code_point);
+    if (c.code_point >= 0x300 && c.code_point < 0x370) utf8::Append(line, 0x25CC);
+    utf8::Append(line, c.code_point);
     line += "\tU+" + Hex(c.code_point, 4) + "\t";
     if (c.byte >= 0) {
       cp1254::AppendUtf8(line, uint8_t(c.byte));
@@ -82,7 +66,7 @@ std::string CharacterSummary(const RunState& run) {
   if (t.folded + t.dropped + t.stray == 0) return {};
   return std::to_string(t.folded) + " characters folded to their base letter, " +
          std::to_string(t.dropped + t.stray) + " dropped; see " + cp1254::ToUtf8(run.DOSAD.view()) +
-         "Karakter.txt";
+         std::string(texts::kCharacterEnding);
 }
 
 }  // namespace kelimora

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/codec.h"
+#include "base/texts.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
 #include "base/short_string.h"
@@ -11,15 +12,7 @@
 namespace kelimora {
 namespace {
 
-constexpr std::string_view kAlphabetLine =
-    "S\xFDra: a b c \xE7 d D e \xE9 f g \xF0 h \xFD i j k l m n \xF1 N o \xF6 p q r s \xFE t u \xFC v w x y z";
-constexpr std::string_view kTotalLabel = "Toplam kelime:";
-constexpr std::string_view kValidLabel = "Ge\xE7"
-                                         "erli kelime:";
-constexpr std::string_view kInvalidLabel = "Ge\xE7"
-                                           "ersiz kelime:";
-constexpr std::string_view kSubEntryLabel = "Alt madde:";
-constexpr std::string_view kHeadLabel = "Madde ba\xFE\xFD:";
+using namespace texts;
 
 void LabelLine(OutputFile& f, std::string_view label, long long n) {
   f.Put(label);
@@ -55,14 +48,14 @@ struct CutWord {
 class IndexWriter {
  public:
   IndexWriter(RunState& run) : run_(run), listener_(run.listener) {
-    DOSYA.Open(Named(run.DOSAD, "Dizin.txt").view(), run.TextForm());
-    DOSYA1.Open(Named(run.DOSAD, "Sorun.txt").view(), run.TextForm());
-    DOSYA2.Open("MBS.txt", run.TextForm());
-    DOSYA3.Open("EK.txt", run.TextForm());
-    DOSYA.Put("Dizin");
+    DOSYA.Open(Named(run.DOSAD, kIndexEnding).view(), run.TextForm());
+    DOSYA1.Open(Named(run.DOSAD, kProblemEnding).view(), run.TextForm());
+    DOSYA2.Open(kHeadCountFile, run.TextForm());
+    DOSYA3.Open(kSuffixFile, run.TextForm());
+    DOSYA.Put(kIndexTitle);
     DOSYA.EndLine();
     DOSYA.EndLine();
-    DOSYA.Put(kAlphabetLine);
+    DOSYA.Put(AlphabetLine());
     DOSYA.EndLine();
     DOSYA.EndLine();
   }

@@ -5,6 +5,7 @@
 
 #include "earlier/codec_table.h"
 #include "base/codec.h"
+#include "base/texts.h"
 
 namespace kelimora {
 namespace {
@@ -60,6 +61,13 @@ TEST(CurrentCodec, KeysSortInAlphabetOrder) {
   };
   for (const auto& [a, b] : pairs) {
     EXPECT_LT(Encode(a), Encode(b)) << a << " < " << b;
+  }
+  // Words that begin with the letters of the alphabet line sort in the
+  // line's order: the codec and the line tell the same alphabet.
+  for (size_t i = 1; i < texts::kLetters.size(); ++i) {
+    const std::string before = std::string(1, texts::kLetters[i - 1]) + "ab";
+    const std::string after(1, texts::kLetters[i]);
+    EXPECT_LT(Encode(before), Encode(after)) << i;
   }
 }
 
