@@ -5,6 +5,7 @@
 #include "console/cp1254.h"
 #include "index/html_page.h"
 #include "index/html_pages.h"
+#include "index/html_run_date.h"
 #include "index/output_file.h"
 
 namespace kelimora {
@@ -46,7 +47,9 @@ class HtmlFrequencyList : public IndexListener {
     html::AppendUtf8(page, title_);
     page += "</h1>\n<table class=\"st\">\n<tr><td>Toplam kelime:</td><td>" + std::to_string(run.N) +
             "</td></tr>\n<tr><td>Madde ba\xC5\x9f\xC4\xB1:</td><td>" + std::to_string(run.stats.head_entries) +
-            "</td></tr>\n</table>\n</header>\n";
+            "</td></tr>\n</table>\n";
+    html::AppendRunDate(page);
+    page += "</header>\n";
     if (in_pages_) {
       if (!rows_.empty()) {
         pages_.Break();
