@@ -6,6 +6,7 @@
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "output/output_file.h"
+#include "html/html_run_date.h"
 
 namespace kelimora {
 namespace {
@@ -46,7 +47,9 @@ class HtmlFrequencyList : public IndexListener {
     html::AppendUtf8(page, title_);
     page += "</h1>\n<table class=\"st\">\n<tr><td>Toplam kelime:</td><td>" + std::to_string(run.N) +
             "</td></tr>\n<tr><td>Madde ba\xC5\x9f\xC4\xB1:</td><td>" + std::to_string(run.stats.head_entries) +
-            "</td></tr>\n</table>\n</header>\n";
+            "</td></tr>\n</table>\n";
+    html::AppendRunDate(page);
+    page += "</header>\n";
     if (in_pages_) {
       if (!rows_.empty()) {
         pages_.Break();

@@ -9,6 +9,7 @@
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
 #include "output/output_file.h"
+#include "html/html_run_date.h"
 
 namespace kelimora {
 namespace {
@@ -26,6 +27,12 @@ std::array<uint8_t, 256> MakeLetterOf() {
 const std::array<uint8_t, 256> kLetterOf = MakeLetterOf();
 
 using html::LinkName;
+
+// Above the index, on screen: a check box that sets the entries as they
+// are printed, each head word's sub-entries run on after it (the page
+// head's style sheet does it, no script).
+constexpr std::string_view kRunOnSwitch =
+    "<input type=checkbox id=r><label class=r for=r>Alt maddeler art arda</label>\n";
 
 class HtmlIndex : public IndexListener {
  public:
@@ -54,40 +61,43 @@ class HtmlIndex : public IndexListener {
       for (const auto& [name, error] : text_.failures()) view_failures_.push_back({name.empty() ? first_name_ : name, error});
     }
     if (split_)
-      index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i", "<dl>\n",
-                                                 "</dl>\n", run.durable_outputs);
+      index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i",
+                                                 std::string(kRunOnSwitch), "</dl>\n", run.durable_outputs);
   }
 
-  // The index is a definition list: a head word is a term (<dt>), each of
-  // its sub-entry lines a description (<dd>); their end tags may be left
-  // out, which keeps the pages small. An entry goes straight onto its page
-  // and its count is put in after the head word once the entry has ended.
+  // The index is a definition list per letter, under the letter's heading
+  // (the alphabet line's anchor): a head word is a term (<dt>), each of its
+  // sub-entry lines a description (<dd>); their end tags may be left out,
+  // which keeps the pages small, and an entry stands on one line of the
+  // page, so that the style sheet can run its sub-entries on. In a
+  // sub-entry's label the head word's initial is marked, <b> before a
+  // suffix and <u> alone, so that printed the label becomes "~" and the
+  // references of the head word itself follow it directly. An entry goes
+  // straight onto its page and its count is put in after the head word
+  // once the entry has ended.
   // A page breaks between entries once full, or in the middle of an entry
   // too big for one page, which goes on on the next page under its head
   // word again (its count then stands at its end).
   void HeadEntry(std::string_view head) override {
     if (split_) index_pages_->Break();
-    std::string& out = Page();
     head_.clear();
     html::AppendCp1254(head_, head);
     letter_ = kLetterOf[uint8_t(head[0])];
-    out += "<dt";
-    if (letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
+    if (letter_ != 0 && letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
       letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
-      out += " id=h";
-      out += std::to_string(letter_);
+      LetterHeading();
     }
-    out += '>';
+    std::string& out = List();
+    out += "<dt>";
     out += head_;
     count_at_ = out.size();
-    out += '\n';
-    sub_started_ = false;
   }
 
   void SubEntry(char initial, std::string_view mark, std::string_view suffix) override {
-    sub_label_.clear();
+    const bool alone = mark.empty() && suffix.empty();
+    sub_label_ = alone ? "<u>" : "<b>";
     html::AppendCp1254(sub_label_, std::string_view(&initial, 1));
-    sub_label_ += '.';
+    sub_label_ += alone ? ".</u>" : ".</b>";
     html::AppendCp1254(sub_label_, mark);
     html::AppendCp1254(sub_label_, suffix);
     OpenSub();
@@ -103,14 +113,15 @@ class HtmlIndex : public IndexListener {
 
   void HeadEntryEnd(long long count) override {
     std::string& out = Page();
-    out += '\n';
-    if (run_.SAYIM != 1) return;
-    std::string shown = " <i>[=" + std::to_string(count) + "]</i>";
-    if (count_at_ == std::string::npos) {
-      out += "<dd>" + shown.substr(1) + "\n";  // the entry began on an earlier page
-    } else {
-      out.insert(count_at_, shown);
+    if (run_.SAYIM == 1) {
+      std::string shown = " <i>[=" + std::to_string(count) + "]</i>";
+      if (count_at_ == std::string::npos) {
+        out += "<dd>" + shown.substr(1);  // the entry began on an earlier page
+      } else {
+        out.insert(count_at_, shown);
+      }
     }
+    out += '\n';
   }
 
   void Invalid(std::string_view word, std::string_view reference, int32_t slot) override {
@@ -128,6 +139,7 @@ class HtmlIndex : public IndexListener {
     html::AppendUtf8(page, title_);
     page += "</h1>\n";
     Statistics(page, run);
+    html::AppendRunDate(page);
     page += "<nav class=\"abc\">S\xC4\xB1ra: ";
     for (size_t i = 0; i < kLetters.size(); ++i) {
       const int letter = int(i + 1);
@@ -140,6 +152,7 @@ class HtmlIndex : public IndexListener {
       }
     }
     page += "</nav>\n</header>\n";
+    List();  // an index without head words is an empty list
     if (split_) {
       if (!index_pages_->Finish()) {
         for (const auto& [name, error] : index_pages_->failures()) run_.failed.Add(name, error);
@@ -149,7 +162,8 @@ class HtmlIndex : public IndexListener {
         page += "<a href=\"" + folder_link_ + index_pages_->Name(p) + "\">" + std::to_string(p) + "</a>";
       page += "</nav>\n";
     } else {
-      page += "<main class=\"i\"><dl>\n";
+      page += "<main class=\"i\">\n";
+      page += kRunOnSwitch;
       page += main_;
       page += "</dl></main>\n";
     }
@@ -185,14 +199,29 @@ class HtmlIndex : public IndexListener {
 
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
 
+  // The page in the making, with its list opened when it has nothing yet.
+  std::string& List() {
+    std::string& out = Page();
+    if (out.empty()) out += "<dl>\n";
+    return out;
+  }
+
+  // The letter's heading between two lists: its id is the alphabet line's
+  // anchor; printed, it stays with the entries under it.
+  void LetterHeading() {
+    std::string& out = Page();
+    if (!out.empty()) out += "</dl>\n";
+    out += "<h2 id=h" + std::to_string(letter_) + '>';
+    html::AppendCp1254(out, kLetters.substr(size_t(letter_ - 1), 1));
+    out += "</h2>\n<dl>\n";
+  }
+
   void OpenSub() {
     std::string& out = Page();
-    if (sub_started_) out += '\n';  // the sub-entry line before ends
     out += "<dd>";
     out += sub_label_;
     out += ' ';
     first_reference_ = true;
-    sub_started_ = true;
   }
 
   // The entry and its sub-entry line end here and go on at the top of the
@@ -200,12 +229,11 @@ class HtmlIndex : public IndexListener {
   void ContinueOnNextPage() {
     Page() += '\n';
     index_pages_->Break();
-    std::string& out = Page();
+    std::string& out = List();
     out += "<dt>";
     out += head_;
-    out += " <i>(devam)</i>\n";
+    out += " <i>(devam)</i>";
     count_at_ = std::string::npos;
-    sub_started_ = false;
     OpenSub();
   }
 
@@ -251,7 +279,7 @@ class HtmlIndex : public IndexListener {
   std::string main_;     // the one page's index
   std::string invalid_;  // the invalid words' lines
   std::string head_, sub_label_;  // as HTML
-  bool first_reference_ = true, sub_started_ = false;
+  bool first_reference_ = true;
   size_t count_at_ = std::string::npos;  // where the count goes on the page
   int letter_ = 0;
   std::array<int, 64> letter_page_{};  // the page of each letter's first head word; 0: none

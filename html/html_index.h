@@ -1,10 +1,12 @@
 // The HTML rendering of the current edition's index, NAMEDizin.html beside
 // the index file, in UTF-8 whatever the text's encoding: the title, the
-// statistics and the alphabet line as links to each letter's first head
-// word; every head word in bold (with its count, when counts are asked
-// for), its sub-entry lines (initial, mark and suffix) with their
-// references; the invalid words; and the text, every reference a link to
-// its word there (HtmlTextView).
+// statistics, the date of the run and the alphabet line as links to the
+// heading of each letter that begins a head word; every head word in bold
+// (with its count, when counts are asked for), its sub-entry lines
+// (initial, mark and suffix) with their references, or, printed and at the
+// reader's choice on screen, its sub-entries run on after it ("~+ler 15;
+// ~-di 3, 12"); the invalid words; and the text, every reference a link
+// to its word there (HtmlTextView).
 //
 // A text of up to kOnePageRecords records gives one page holding index and
 // text, and its references carry their line as a tool tip when it has up

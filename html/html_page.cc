@@ -64,6 +64,24 @@ size_t SequenceLength(const unsigned char* p, const unsigned char* e) {
   return size_t(len);
 }
 
+// The index's entries run on, as a printed index sets them: each head
+// word's sub-entries after it on one paragraph with a hanging indent, the
+// head word's initial in a label shown as "~" (or not at all before the
+// head word's own references), ";" between sub-entries. The rules apply
+// to the list that `$` stands for: in print every list of the index, on
+// screen those after the checked switch.
+constexpr std::string_view kRunOnRules =
+    "${padding-left:1.5em;text-indent:-1.5em each-line}$ dt,$ dd{display:inline;margin:0}"
+    "$ dd+dt::before{content:'\\A';white-space:pre}$ dt+dd::before{content:' '}$ dd+dd::before{content:'; '}"
+    "$ dd>u{display:none}$ dd>b{font-size:0}$ dd>b::after{content:'~';font-size:1rem}\n";
+
+void AppendRunOnRules(std::string& out, std::string_view list) {
+  for (char c : kRunOnRules) {
+    if (c == '$') out += list;
+    else out += c;
+  }
+}
+
 }  // namespace
 
 void AppendCp1254(std::string& out, std::string_view bytes) {
@@ -140,25 +158,38 @@ std::string PageHead(std::string_view title) {
   head +=
       "</title>\n<style>\n"
       "body{font-family:Georgia,'DejaVu Serif',serif;max-width:62em;margin:1em auto;padding:0 1em;"
-      "line-height:1.4;color:#222;background:#fff}\n"
-      "h1{font-size:1.7em;margin:.2em 0}h2{font-size:1.25em;margin:1.2em 0 .4em}\n"
+      "line-height:1.4;color:#222;background:#fff;overflow-wrap:anywhere}\n"
+      "h1{font-size:1.7em;margin:.2em 0}h2{font-size:1.25em;margin:1.2em 0 .4em}p.dt{margin:.3em 0;color:#555}\n"
       "a{color:#1a4f8a;text-decoration:none}a:hover{text-decoration:underline}\n"
       "table.st td{padding:0 .8em 0 0}table.st td+td{text-align:right}\n"
-      "nav.abc{margin:.8em 0;font-size:1.15em}nav.abc a,nav.abc span{margin-right:.35em}"
-      "nav.abc span{color:#aaa}\n"
-      "nav.pg{margin:.6em 0;color:#555}nav.pg a{margin-right:1em}\n"
-      // The index: head words in bold with their counts beside them, and
-      // under each its sub-entry lines, the reference lists hanging.
+      // The alphabet line and the lists of pages wrap on a narrow screen.
+      "nav.abc{display:flex;flex-wrap:wrap;gap:0 .35em;margin:.8em 0;font-size:1.15em}nav.abc span{color:#aaa}\n"
+      "nav.pg{display:flex;flex-wrap:wrap;gap:0 1em;margin:.6em 0;color:#555}\n"
+      // The index: a heading per letter, head words in bold with their
+      // counts beside them, and under each its sub-entry lines, the
+      // reference lists hanging.
+      ".i h2{margin:.9em 0 .2em;border-bottom:1px solid #ccc}\n"
       "dl{margin:0}dt{font-weight:bold;margin-top:.35em}dt i{font-weight:normal;font-style:normal;color:#666}\n"
-      "dd{margin:0 0 0 2.2em;text-indent:-1.2em}\n"
+      "dd{margin:0 0 0 2.2em;text-indent:-1.2em}dd b,dd u{font-weight:normal;text-decoration:none}\n"
+      "label.r{color:#555;font-size:.9em}\n";
+  AppendRunOnRules(head, "#r:checked~dl");
+  head +=
       ".t p{margin:0;white-space:pre-wrap;padding-left:.2em}.t i{font-style:normal}\n"
       ".t b{font-weight:normal;color:#777}\n"
       ".t i:target{background:#ffd84d;outline:2px solid #e0a800}\n"
       ".t p:target,.t p:has(i:target){background:#fff5c2}\n"
       "table.fl{border-collapse:collapse}table.fl td{padding:0 1em 0 0}table.fl td+td{text-align:right}\n"
-      "@media print{nav,.t,.pg{display:none}main{column-count:2;column-gap:2.5em}"
-      "dt{break-after:avoid}a{color:inherit;text-decoration:none}body{max-width:none}}\n"
-      "</style>\n</head>\n<body>\n";
+      // Printed: A4, the inner margin wider for the binding, the page
+      // number at the foot; the index in two columns, its entries run on,
+      // a letter's heading kept with the entries under it.
+      "@page{size:A4;margin:18mm 16mm 20mm 24mm;"
+      "@bottom-center{content:counter(page);font:9pt Georgia,'DejaVu Serif',serif}}\n"
+      "@page :left{margin-left:16mm;margin-right:24mm}\n"
+      "@media print{html{font-size:10pt}body{max-width:none;margin:0;padding:0}nav,nav.abc,nav.pg,.t,#r,label.r{display:none}"
+      "main{column-count:2;column-gap:2em}.i h2{break-after:avoid;margin-top:.6em}"
+      "a{color:inherit;text-decoration:none}\n";
+  AppendRunOnRules(head, ".i dl");
+  head += "}\n</style>\n</head>\n<body>\n";
   return head;
 }
 

@@ -1,7 +1,9 @@
 // The pieces every HTML page of the programs is made of: text escaped into
 // UTF-8 (from Windows-1254 or from UTF-8), short ids, and a page's head
-// with its style sheet (for the screen, and for print: the index in two
-// columns like a book's, links without their decoration) and its end.
+// with its style sheet (for the screen, where the alphabet line wraps on a
+// narrow one and a switch runs the index's sub-entries on; and for print:
+// A4 with page numbers, the index in two columns like a book's, its
+// sub-entries run on, links without their decoration) and its end.
 // Pages are self-contained: no script, no font or style from elsewhere.
 #pragma once
 

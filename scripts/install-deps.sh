@@ -5,7 +5,8 @@
 #                           compiler and the Unicode library
 #   install-deps.sh test    that, and the test tools: GoogleTest, tmux,
 #                           clang with its sanitizer and fuzzer runtime,
-#                           Chromium, and the peers of the benchmark
+#                           Chromium with poppler's PDF tools, and the
+#                           peers of the benchmark
 #
 # Names are Debian's release-independent ones (no version in them). When
 # everything is there it calls no package installer and needs no sudo.
@@ -21,6 +22,7 @@ test=(
   tmux                      # end-to-end tests in a real terminal
   clang libclang-rt-dev     # fuzzing (libFuzzer) with its sanitizer runtime
   chromium fonts-dejavu-core  # the HTML index in a real browser
+  poppler-utils             # pdfinfo, pdftotext: the HTML index printed to PDF
   coreutils                 # peers of the benchmark: sort, tr, uniq, wc
 )
 

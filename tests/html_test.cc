@@ -76,21 +76,28 @@ TEST(HtmlIndex, ShowsThePlainIndexWithEveryReferenceOnItsWord) {
   const Made m = Make(kText, kCurrentEdition, 1);
 
   // The plain index again, from the page: head lines, sub-entry lines with
-  // their references, count lines.
+  // their references (the label's marked initial unmarked), count lines.
   std::string from_page;
-  const std::regex entry(R"re(<dt[^>]*>([^<\n]*)(?: <i>\[=(\d+)\]</i>)?\n((?:<dd>.*\n)*))re");
+  const std::regex entry(R"re(<dt>([^<\n]*)(?: <i>\[=(\d+)\]</i>)?((?:<dd>.*)*)\n)re");
   const std::string main = m.page.substr(m.page.find("<main"), m.page.find("</main>") - m.page.find("<main"));
   for (auto it = std::sregex_iterator(main.begin(), main.end(), entry); it != std::sregex_iterator(); ++it) {
     from_page += Unescape((*it)[1]) + "\r\n";
     const std::string subs = (*it)[3];
-    for (const std::string& sub : All(subs, R"re(<dd>(.*))re")) {
-      const std::string label = sub.substr(0, sub.find(' '));
+    for (const std::string& sub : All(subs, R"re(<dd>((?:(?!<dd>).)*))re")) {
+      const std::string label = std::regex_replace(sub.substr(0, sub.find(' ')), std::regex("</?[bu]>"), "");
       std::string refs;
       for (const std::string& r : All(sub, R"re(<a [^>]*>([^<]*)</a>)re")) refs += (refs.empty() ? "" : ", ") + r;
       from_page += "\t" + Unescape(label) + " " + refs + "\r\n";
     }
     from_page += "\t[=" + (*it)[2].str() + "]\r\n";
   }
+  EXPECT_TRUE(!from_page.empty() && m.plain.find(from_page) != std::string::npos) << from_page;
+  // A heading for each letter that begins a head word, the alphabet
+  // line's anchor.
+  EXPECT_EQ(All(main, R"re(<h2 id=(h\d+)>([^<]*)</h2>)re", 2),
+            (std::vector<std::string>{"a", "\xC3\xA7", "e", "g", "s", "t"}));
+  for (const std::string& h : All(main, R"re(<h2 id=(h\d+)>)re"))
+    EXPECT_NE(m.page.find("href=\"#" + h + "\""), std::string::npos) << h;
   // The statistics, as at the end of the plain index.
   for (const std::string& row : All(m.page, R"re(<tr><td>([^<]*)</td><td>(\d+)</td></tr>)re", 0)) {
     const std::smatch parts = [&] {
@@ -114,7 +121,7 @@ TEST(HtmlIndex, ShowsThePlainIndexWithEveryReferenceOnItsWord) {
   for (auto it = std::sregex_iterator(m.page.begin(), m.page.end(), marked);
        it != std::sregex_iterator(); ++it)
     word_of[(*it)[1]] = (*it)[2];
-  const std::vector<std::string> ev = All(m.page, R"re(<dd>e\. (.*))re");
+  const std::vector<std::string> ev = All(m.page, R"re(<dd><u>e\.</u> ((?:(?!<dd>).)*))re");
   ASSERT_EQ(ev.size(), 1u);
   const std::vector<std::string> ev_links = All(ev[0], R"re(href=#([^ >]+))re");
   EXPECT_EQ(All(ev[0], R"re(>([^<]*)</a>)re"), (std::vector<std::string>{"1", "2", "2", "3"}));
@@ -138,7 +145,7 @@ TEST(HtmlIndex, ShowsThePlainIndexWithEveryReferenceOnItsWord) {
 TEST(HtmlIndex, WithoutCountsTheHeadWordsStandAlone) {
   const Made m = Make(kText, kCurrentEdition, 0);
   EXPECT_EQ(m.page.find("[="), std::string::npos);
-  EXPECT_NE(m.page.find(">ev\n<dd>e. "), std::string::npos);
+  EXPECT_NE(m.page.find("<dt>ev<dd><u>e.</u> "), std::string::npos);
 }
 
 TEST(HtmlIndex, TheEarlierEditionWritesItsListAsATable) {
