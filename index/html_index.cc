@@ -28,8 +28,8 @@ using html::LinkName;
 
 class HtmlIndex : public IndexListener {
  public:
-  HtmlIndex(RunState& run, const HtmlSource& source) : run_(run) {
-    split_ = run.N > kOnePageRecords;
+  HtmlIndex(RunState& run, const HtmlSource& source) : run_(run), page_limit_(source.page_bytes + source.page_bytes / 4) {
+    split_ = run.N > source.one_page_records;
     title_ = cp1254::ToUtf8(run.DOSAD.view()) + ".txt";
     first_name_ = HtmlFirstPageName(run);
     folder_name_ = std::string(run.DOSAD.view()) + "Dizin";
@@ -45,13 +45,14 @@ class HtmlIndex : public IndexListener {
     view.title = title_;
     view.index_page = "../" + LinkName(first_name_);
     view.keep_lines = run.N <= kToolTipRecords;
+    view.page_bytes = source.page_bytes;
     tool_tips_ = view.keep_lines;
     if (!text_.Build(view)) {
       run.FileFailed(text_.failed().empty() ? first_name_ : text_.failed(), text_.failed_error());
     }
     if (split_)
       index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i", "<dl>\n",
-                                                 "</dl>\n");
+                                                 "</dl>\n", source.page_bytes);
   }
 
   // The index is a definition list: a head word is a term (<dt>), each of
@@ -90,7 +91,7 @@ class HtmlIndex : public IndexListener {
   }
 
   void Reference(std::string_view reference, int32_t slot) override {
-    if (split_ && Page().size() >= kPageLimit) ContinueOnNextPage();
+    if (split_ && Page().size() >= page_limit_) ContinueOnNextPage();
     std::string& out = Page();
     if (!first_reference_) out += ", ";
     first_reference_ = false;
@@ -176,9 +177,6 @@ class HtmlIndex : public IndexListener {
   }
 
  private:
-  // A page that grows past this in the middle of an entry breaks there.
-  static constexpr size_t kPageLimit = html::kPageBytes + (1u << 20);
-
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
 
   void OpenSub() {
@@ -239,6 +237,7 @@ class HtmlIndex : public IndexListener {
   }
 
   RunState& run_;
+  const size_t page_limit_;  // a page that grows past this in the middle of an entry breaks there
   bool split_ = false, tool_tips_ = false;
   std::string title_, first_name_, folder_name_, folder_link_;
   HtmlTextView text_;

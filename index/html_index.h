@@ -17,18 +17,23 @@
 #include <memory>
 #include <string>
 
+#include "index/html_page.h"
 #include "index/index_listener.h"
 #include "index/run_state.h"
 
 namespace kelimora {
 
+inline constexpr int32_t kOnePageRecords = 200'000;
+inline constexpr int32_t kToolTipRecords = 50'000;
+
 struct HtmlSource {
   int fd = -1;        // the text, open, to be read again
   bool utf8 = false;  // the text is UTF-8 (else Windows-1254)
+  // Where the pages split. The programs keep these; the tests lower them,
+  // so that a text of a few lines shows the pages of a large one.
+  int32_t one_page_records = kOnePageRecords;
+  size_t page_bytes = html::kPageBytes;
 };
-
-inline constexpr int32_t kOnePageRecords = 200'000;
-inline constexpr int32_t kToolTipRecords = 50'000;
 
 // Reads the text again for its view (after the list is read and before it
 // is written), and returns the listener that writes the pages while the

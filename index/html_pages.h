@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "index/html_page.h"
+
 namespace kelimora {
 
 class HtmlPages {
@@ -17,9 +19,11 @@ class HtmlPages {
   // folder: Windows-1254 name of the folder (an output name, as typed);
   // prefix: the pages' names, prefix + number + ".html"; title: UTF-8;
   // first_page: the link from a page to the first page; each page's
-  // content stands between `open` and `close` in its <main>.
+  // content stands between `open` and `close` in its <main>; a page is
+  // full at `page_bytes`.
   HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-            std::string main_class, std::string open = "", std::string close = "");
+            std::string main_class, std::string open = "", std::string close = "",
+            size_t page_bytes = html::kPageBytes);
   ~HtmlPages();
 
   // The page in the making, to add to.
@@ -43,6 +47,7 @@ class HtmlPages {
   std::unique_ptr<Writer> writer_;  // from the first page on
   std::string folder_, prefix_, title_, first_page_, main_class_, open_, close_;
   std::string page_;
+  size_t page_bytes_;
   int pages_ = 1;
   std::vector<std::pair<std::string, int>> failures_;
 };

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "index/html_page.h"
+
 namespace kelimora {
 
 class Utf8Decoder;
@@ -38,6 +40,7 @@ class HtmlTextView {
     std::string title;      // UTF-8, for the pages' titles
     std::string index_page; // the first page, as a link from a text page ("../metinDizin.html")
     bool keep_lines = false;  // keep each line's text, for the references' tool tips
+    size_t page_bytes = html::kPageBytes;  // where a page is full
   };
 
   // Builds the view. False when the text cannot be read again (failed()

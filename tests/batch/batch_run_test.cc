@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -77,6 +78,7 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
       {"the earlier edition", true, {"-q", "metin"}, 0, "", "", {"metinDizin.txt"}},
       {"a folder in the way", false, {"blok"}, 1, "Toplam kelime:\t8\n", "kelimora: blokDizin.txt: not written, the earlier file kept: Is a directory", {"MBS.txt"}},
       {"no such file", false, {"yok"}, 3, "", "kelimora: yok.txt: No such file or directory\n", {}},
+      {"the name .txt alone", false, {"-q", ".txt"}, 3, "", "kelimora: .txt.txt: No such file or directory\n", {}},
       {"a folder for a text", false, {"klasor"}, 3, "", "kelimora: klasor.txt: Is a directory\n", {}},
       {"no word", true, {"bos"}, 4, "", "kelimora-2.1a: bos.txt: no word to file; nothing written\n", {}},
   };
@@ -87,6 +89,7 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
     ::mkdir((dir / "alt").c_str(), 0755);
     WriteFile(dir / "alt/metin.txt", kText);
     WriteFile(dir / "-x.txt", "1 bir iki\n");
+    WriteFile(dir / ".txt", kText);  // not the text of the name ".txt"
     WriteFile(dir / "blok.txt", kText);
     ::mkdir((dir / "blokDizin.txt").c_str(), 0755);
     ::mkdir((dir / "klasor.txt").c_str(), 0755);
@@ -113,6 +116,59 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
       EXPECT_EQ(Entries(dir.path()), before) << "nothing is written";
     }
     EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// How a text is read (--encoding) and what a run says of the characters
+// of a UTF-8 text that Windows-1254 lacks: on standard error even under
+// -q, stray bytes among those dropped, and each in <name>Karakter.txt,
+// the stray bytes last.
+TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
+  // "şiş", a stray FF FE FD in it: as UTF-8, one word and three stray
+  // bytes, too many for the text to be taken for UTF-8 unless told (as
+  // Windows-1254 it reads "işı").
+  const std::string stray_text = "1 \xC5\x9Fi\xFF\xFE\xFD\xC5\x9F\r\n";
+  // ā folded, 😀 dropped, a stray FF.
+  const std::string mixed_text = "001 s\xC4\x81" "at kal\xF0\x9F\x98\x80" "em \xFF" "ev\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> args;
+    std::string out, err;
+    std::string index_part;               // a part of mDizin.txt
+    std::optional<std::string> characters;  // mKarakter.txt, if there is one
+  };
+  const Case cases[] = {
+      {"UTF-8 when told", stray_text, {"--encoding=utf-8", "m"}, "Toplam kelime:\t1\n",
+       "kelimora: m.txt: 0 characters folded to their base letter, 3 dropped; see mKarakter.txt\n",
+       "\r\n\xC5\x9Fi\xC5\x9F\r\n\t\xC5\x9F. 1\r\n",
+       "\xEF\xBF\xBD\t0xFD\tatildi\t1\r\n\xEF\xBF\xBD\t0xFE\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
+      {"the same bytes in Windows-1254 when not told", stray_text, {"m"}, "Toplam kelime:\t1\n", "",
+       "\r\ni\xFE\xFD\r\n\ti. 1\r\n", std::nullopt},
+      {"the character line under -q, stray bytes among the dropped", mixed_text, {"--encoding=utf-8", "-q", "m"}, "",
+       "kelimora: m.txt: 1 characters folded to their base letter, 2 dropped; see mKarakter.txt\n",
+       "\r\nkalem\r\n",
+       "\xC4\x81\tU+0101\ta\t1\r\n\xF0\x9F\x98\x80\tU+1F600\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "m.txt", c.text);
+    testing_process::Result r = testing_process::Run(kCurrent, c.args, In(dir.path()));
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(r.err, c.err);
+    const std::string index = ReadFile(dir / "mDizin.txt");
+    EXPECT_NE(index.find(c.index_part), std::string::npos) << index;
+    EXPECT_EQ(Exists(dir / "mKarakter.txt"), c.characters.has_value());
+    if (c.characters) {
+      EXPECT_EQ(ReadFile(dir / "mKarakter.txt"), *c.characters);
+    }
   }
 }
 
@@ -228,6 +284,14 @@ TEST(BatchRunHeavy, ATextCutAtTheCapacityEndsWith5) {
   EXPECT_NE(r.out.find("Toplam kelime:\t5000000\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "kelimora: metin.txt: cut at 5000000 words; the text after line 500000 was not read\n");
   EXPECT_TRUE(Exists(dir / "metinDizin.txt"));
+
+  // An output not written as well: the lower status, 1, wins; both are said.
+  ::mkdir((dir / "MBS.txt").c_str(), 0755);
+  r = testing_process::Run(kCurrent, {"-q", "metin"}, In(dir.path()));
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kelimora: metin.txt: cut at 5000000 words"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kelimora: MBS.txt: not written"), std::string::npos) << r.err;
 }
 
 }  // namespace
