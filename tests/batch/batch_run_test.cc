@@ -286,7 +286,8 @@ TEST(BatchRunHeavy, ATextCutAtTheCapacityEndsWith5) {
   EXPECT_TRUE(Exists(dir / "metinDizin.txt"));
 
   // An output not written as well: the lower status, 1, wins; both are said.
-  ::mkdir((dir / "MBS.txt").c_str(), 0755);
+  ASSERT_EQ(::unlink((dir / "MBS.txt").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir / "MBS.txt").c_str(), 0755), 0);
   r = testing_process::Run(kCurrent, {"-q", "metin"}, In(dir.path()));
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 1);
