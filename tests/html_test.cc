@@ -206,6 +206,8 @@ void ExpectTheAlphabetLeadsToEachLettersFirstHeadWord(const std::string& first_p
     }
     ASSERT_TRUE(linked) << shown << ": " << first->word << " begins with it";
     EXPECT_FALSE(first->id.empty()) << first->word;
+    EXPECT_EQ(std::count_if(heads.begin(), heads.end(), [&](const HeadWord& h) { return h.id == first->id; }), 1)
+        << shown << ": the id of its first head word only";
     EXPECT_EQ((*it)[1].str(), first->page + "#" + first->id) << shown << " leads to " << first->word;
   }
   EXPECT_EQ(letters, "abc\xC3\xA7" "dDe\xC3\xA9" "fg\xC4\x9Fh\xC4\xB1ijklmn\xC3\xB1No\xC3\xB6pqrs\xC5\x9Ftu\xC3\xBCvwxyz");

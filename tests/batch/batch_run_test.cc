@@ -229,6 +229,33 @@ std::string Lines(long long lines) {
   return text;
 }
 
+// The HTML of a text whose name has a folder part, at the size where the
+// pages split: 200,000 words stay on one page, 200,001 come in pages in
+// the text's folder, and each link of the first page opens one of them.
+TEST(BatchRun, TheHtmlOfATextUnderAFolderSplitsAbove200000Words) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "200,001 words" : "200,000 words");
+    TempDir dir;
+    ::mkdir((dir / "alt").c_str(), 0755);
+    WriteFile(dir / "alt/m.txt", Lines(20'000) + (split ? "20001 ev\r\n" : ""));
+    testing_process::Result r = testing_process::Run(kCurrent, {"--html", "-q", "alt/m"}, In(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = ReadFile(dir / "alt/mDizin.html");
+    EXPECT_EQ(Exists(dir / "alt/mDizin"), split);
+    EXPECT_EQ(first.find("<dt") == std::string::npos, split) << "the index on the first page, or on its pages";
+    if (!split) continue;
+    const std::regex page_link(R"re(href="([^"#]+)[#"])re");
+    std::set<std::string> linked;
+    for (auto it = std::sregex_iterator(first.begin(), first.end(), page_link); it != std::sregex_iterator(); ++it)
+      linked.insert((*it)[1]);
+    EXPECT_TRUE(linked.count("mDizin/d1.html") && linked.count("mDizin/m1.html")) << first.substr(0, 3000);
+    for (const std::string& page : linked) {
+      EXPECT_TRUE(Exists(dir / ("alt/" + page))) << page;
+      EXPECT_NE(ReadFile(dir / ("alt/" + page)).find("<a href=\"../mDizin.html\">"), std::string::npos) << page;
+    }
+  }
+}
+
 // Killed while it writes: no temporary file stays, the earlier outputs
 // are as they were, and the process dies of the signal, so that a loop
 // around it sees that.
