@@ -79,6 +79,7 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
       {"a folder in the way", false, {"blok"}, 1, "Toplam kelime:\t8\n", "kelimora: blokDizin.txt: not written, the earlier file kept: Is a directory", {"MBS.txt"}},
       {"no such file", false, {"yok"}, 3, "", "kelimora: yok.txt: No such file or directory\n", {}},
       {"the name .txt alone", false, {"-q", ".txt"}, 3, "", "kelimora: .txt.txt: No such file or directory\n", {}},
+      {"a folder and .txt alone", false, {"-q", "alt/.txt"}, 3, "", "kelimora: alt/.txt.txt: No such file or directory\n", {}},
       {"a folder for a text", false, {"klasor"}, 3, "", "kelimora: klasor.txt: Is a directory\n", {}},
       {"no word", true, {"bos"}, 4, "", "kelimora-2.1a: bos.txt: no word to file; nothing written\n", {}},
   };
@@ -89,7 +90,8 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
     ::mkdir((dir / "alt").c_str(), 0755);
     WriteFile(dir / "alt/metin.txt", kText);
     WriteFile(dir / "-x.txt", "1 bir iki\n");
-    WriteFile(dir / ".txt", kText);  // not the text of the name ".txt"
+    WriteFile(dir / ".txt", kText);  // not the texts of the names ".txt" and "alt/.txt"
+    WriteFile(dir / "alt/.txt", kText);
     WriteFile(dir / "blok.txt", kText);
     ::mkdir((dir / "blokDizin.txt").c_str(), 0755);
     ::mkdir((dir / "klasor.txt").c_str(), 0755);
