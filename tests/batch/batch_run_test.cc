@@ -147,6 +147,8 @@ TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
        "\xEF\xBF\xBD\t0xFD\tatildi\t1\r\n\xEF\xBF\xBD\t0xFE\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
       {"the same bytes in Windows-1254 when not told", stray_text, {"m"}, "Toplam kelime:\t1\n", "",
        "\r\ni\xFE\xFD\r\n\ti. 1\r\n", std::nullopt},
+      {"Windows-1254 when told, though the bytes are well-formed UTF-8", "1 \xC5\x9Fi\xC5\x9F\r\n",
+       {"--encoding=cp1254", "m"}, "Toplam kelime:\t1\n", "", "\r\ni\r\n\ti. 1\r\n", std::nullopt},
       {"the character line under -q, stray bytes among the dropped", mixed_text, {"--encoding=utf-8", "-q", "m"}, "",
        "kelimora: m.txt: 1 characters folded to their base letter, 2 dropped; see mKarakter.txt\n",
        "\r\nkalem\r\n",
