@@ -315,7 +315,7 @@ std::set<std::string> ExpectEveryLinkOpens(const std::string& first_page) {
 }
 
 // `words` words of several letters on lines of up to ten, an invalid word
-// among them.
+// among them, and one word that makes every fourth.
 std::string Words(int words) {
   std::string text;
   unsigned x = 3;
@@ -324,8 +324,8 @@ std::string Words(int words) {
     for (int w = 0; w < 10 && n < words; ++w, ++n) {
       x = x * 1103515245u + 12345u;
       text += ' ';
-      if (n == 7) {
-        text += "a.b-c";
+      if (n == 7 || n % 4 == 0) {
+        text += n == 7 ? "a.b-c" : "ev";
         continue;
       }
       text += (x >> 16) % 9 == 0 ? "\xE7" : std::string(1, char('a' + (x >> 16) % 12));
@@ -342,11 +342,12 @@ std::string Words(int words) {
 // folder, beside the first page; every link of every page opens, the
 // alphabet line among them; the pages an earlier run left beyond this
 // run's are gone, this run's stay. Pages split as in the programs, but at
-// 300 records (not 200,000) and 2,000 bytes (not 4 MiB).
+// 300 records (not 200,000) and 1,000 bytes (not 4 MiB), where the entry of
+// the frequent word goes on over several pages.
 TEST(HtmlIndex, ALargeTextComesInPagesWhoseLinksAllOpenWhateverTheNamesFolder) {
   HtmlSource small;
   small.one_page_records = 300;
-  small.page_bytes = 2000;
+  small.page_bytes = 1000;
   const struct {
     const char* name;
     int words;
@@ -364,7 +365,7 @@ TEST(HtmlIndex, ALargeTextComesInPagesWhoseLinksAllOpenWhateverTheNamesFolder) {
     // An earlier run's pages, more than this run makes, and a file that
     // is not a page.
     ASSERT_EQ(::mkdir("alt/mDizin", 0755), 0);
-    for (int p = 1; p <= 40; ++p) {
+    for (int p = 1; p <= 60; ++p) {
       folder.Write("alt/mDizin/d" + std::to_string(p) + ".html", "eski");
       folder.Write("alt/mDizin/m" + std::to_string(p) + ".html", "eski");
     }
@@ -392,12 +393,16 @@ TEST(HtmlIndex, ALargeTextComesInPagesWhoseLinksAllOpenWhateverTheNamesFolder) {
     }
     ASSERT_GE(index_pages, 3);
     ASSERT_GE(text_pages, 2);
-    ASSERT_LT(index_pages + text_pages, 80) << "the earlier run had more";
+    ASSERT_LT(index_pages + text_pages, 120) << "the earlier run had more";
     std::vector<HeadWord> heads;
+    int continued = 0;
     for (int p = 1; p <= index_pages; ++p) {
       const std::string name = "mDizin/d" + std::to_string(p) + ".html";
-      for (const HeadWord& h : HeadWords(folder.Read("alt/" + name), name)) heads.push_back(h);
+      const std::string page = folder.Read("alt/" + name);
+      for (const HeadWord& h : HeadWords(page, name)) heads.push_back(h);
+      continued += page.find("<dt>ev <i>(devam)</i>") != std::string::npos;
     }
+    EXPECT_GE(continued, 1) << "an entry goes on on the next page";
     ExpectTheAlphabetLeadsToEachLettersFirstHeadWord(first, heads);
   }
 }
