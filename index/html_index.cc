@@ -237,7 +237,7 @@ class HtmlIndex : public IndexListener {
   }
 
   RunState& run_;
-  const size_t page_limit_;  // a page that grows past this in the middle of an entry breaks there
+  const size_t page_limit_;  // a page a quarter past full breaks in the middle of an entry
   bool split_ = false, tool_tips_ = false;
   std::string title_, first_name_, folder_name_, folder_link_;
   HtmlTextView text_;
