@@ -37,9 +37,13 @@ void BatchWayOut() {
 }
 
 // The base name of the outputs: NAME without its ".txt", if it has one.
+// A name that is ".txt" alone, or a folder and ".txt" alone, has no base
+// name before it: it is a base name itself ("alt/.txt" reads
+// "alt/.txt.txt"), never a text filed under an empty one.
 std::string BaseName(const std::string& name) {
   constexpr std::string_view kTxt = ".txt";
-  if (name.size() > kTxt.size() && name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
+  if (name.size() > kTxt.size() && name[name.size() - kTxt.size() - 1] != '/' &&
+      name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
     return name.substr(0, name.size() - kTxt.size());
   return name;
 }

@@ -36,8 +36,11 @@ constexpr std::string_view kRunOnSwitch =
 
 class HtmlIndex : public IndexListener {
  public:
-  HtmlIndex(RunState& run, const HtmlSource& source) : run_(run) {
-    split_ = run.N > kOnePageRecords;
+  HtmlIndex(RunState& run, const HtmlSource& source)
+      : run_(run),
+        page_bytes_(source.page_bytes > 0 ? source.page_bytes : html::kPageBytes),
+        page_limit_(page_bytes_ + page_bytes_ / 4) {
+    split_ = run.N > (source.one_page_records > 0 ? source.one_page_records : kOnePageRecords);
     title_ = cp1254::ToUtf8(run.DOSAD.view()) + ".txt";
     first_name_ = HtmlFirstPageName(run);
     folder_name_ = std::string(run.DOSAD.view()) + std::string(texts::kPagesEnding);
@@ -53,6 +56,7 @@ class HtmlIndex : public IndexListener {
     view.title = title_;
     view.index_page = "../" + LinkName(first_name_);
     view.keep_lines = run.N <= kToolTipRecords;
+    view.page_bytes = page_bytes_;
     tool_tips_ = view.keep_lines;
     view.durable = run.durable_outputs;
     // This runs beside the sort, on a thread of its own: it only reads the
@@ -62,7 +66,7 @@ class HtmlIndex : public IndexListener {
     }
     if (split_)
       index_pages_ = std::make_unique<HtmlPages>(folder_name_, "d", title_, "../" + LinkName(first_name_), "i",
-                                                 std::string(kRunOnSwitch), "</dl>\n", run.durable_outputs);
+                                                 std::string(kRunOnSwitch), "</dl>\n", page_bytes_, run.durable_outputs);
   }
 
   // The index is a definition list per letter, under the letter's heading
@@ -104,7 +108,7 @@ class HtmlIndex : public IndexListener {
   }
 
   void Reference(std::string_view reference, int32_t slot) override {
-    if (split_ && Page().size() >= kPageLimit) ContinueOnNextPage();
+    if (split_ && Page().size() >= page_limit_) ContinueOnNextPage();
     std::string& out = Page();
     if (!first_reference_) out += ", ";
     first_reference_ = false;
@@ -194,9 +198,6 @@ class HtmlIndex : public IndexListener {
   }
 
  private:
-  // A page that grows past this in the middle of an entry breaks there.
-  static constexpr size_t kPageLimit = html::kPageBytes + (1u << 20);
-
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
 
   // The page in the making, with its list opened when it has nothing yet.
@@ -271,6 +272,8 @@ class HtmlIndex : public IndexListener {
   }
 
   RunState& run_;
+  const size_t page_bytes_;  // a page is full at this size
+  const size_t page_limit_;  // a page a quarter past full breaks in the middle of an entry
   bool split_ = false, tool_tips_ = false;
   std::string title_, first_name_, folder_name_, folder_link_;
   HtmlTextView text_;

@@ -21,6 +21,7 @@
 
 #include "stages/index_listener.h"
 #include "stages/run_state.h"
+#include "html/html_page.h"
 
 namespace kelimora {
 

@@ -93,20 +93,22 @@ class HtmlPages::Writer {
 };
 
 HtmlPages::HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-                     std::string main_class, std::string open, std::string close, bool durable)
-    : durable_(durable),
-      folder_(std::move(folder)),
+                     std::string main_class, std::string open, std::string close, size_t page_bytes,
+                     bool durable)
+    : folder_(std::move(folder)),
       prefix_(std::move(prefix)),
       title_(std::move(title)),
       first_page_(std::move(first_page)),
       main_class_(std::move(main_class)),
       open_(std::move(open)),
-      close_(std::move(close)) {}
+      close_(std::move(close)),
+      page_bytes_(page_bytes),
+      durable_(durable) {}
 
 HtmlPages::~HtmlPages() = default;
 
 int HtmlPages::Break() {
-  if (page_.size() >= html::kPageBytes) {
+  if (page_.size() >= page_bytes_) {
     Write(false);
     ++pages_;
   }
@@ -149,7 +151,7 @@ void HtmlPages::Write(bool last) {
   page.tail = close_ + "</main>\n" + nav + std::string(html::kPageTail);
   writer_->Submit(std::move(page));
   page_.clear();
-  page_.reserve(html::kPageBytes + (1u << 20));
+  page_.reserve(page_bytes_ + (1u << 20));
 }
 
 }  // namespace kelimora

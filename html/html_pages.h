@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "html/html_page.h"
+
 namespace kelimora {
 
 class HtmlPages {
@@ -17,10 +19,12 @@ class HtmlPages {
   // folder: Windows-1254 name of the folder (an output name, as typed);
   // prefix: the pages' names, prefix + number + ".html"; title: UTF-8;
   // first_page: the link from a page to the first page; each page's
-  // content stands between `open` and `close` in its <main>; durable: the
-  // pages are put on disk before they take their names.
+  // content stands between `open` and `close` in its <main>; a page is
+  // full at `page_bytes`; durable: the pages are put on disk before they
+  // take their names.
   HtmlPages(std::string folder, std::string prefix, std::string title, std::string first_page,
-            std::string main_class, std::string open = "", std::string close = "", bool durable = true);
+            std::string main_class, std::string open = "", std::string close = "",
+            size_t page_bytes = html::kPageBytes, bool durable = true);
   ~HtmlPages();
 
   // The page in the making, to add to.
@@ -41,10 +45,11 @@ class HtmlPages {
   class Writer;
   void Write(bool last);
 
-  bool durable_;
   std::unique_ptr<Writer> writer_;  // from the first page on
   std::string folder_, prefix_, title_, first_page_, main_class_, open_, close_;
   std::string page_;
+  size_t page_bytes_;
+  bool durable_;
   int pages_ = 1;
   std::vector<std::pair<std::string, int>> failures_;
 };

@@ -148,7 +148,7 @@ bool HtmlTextView::Build(const Setup& setup) {
 
   // The section of the one page, or the pages of the folder.
   HtmlPages pages(setup.folder, "m", setup.title + " \xE2\x80\x94 metin", setup.index_page, "t", "", "",
-                  setup.durable);
+                  setup.page_bytes, setup.durable);
   std::string section;
   std::string* page = setup.split ? &pages.page() : &section;
   int32_t ordinal = 0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "html/html_page.h"
 
 namespace kelimora {
 
@@ -41,6 +42,7 @@ class HtmlTextView {
     std::string index_page; // the first page, as a link from a text page ("../metinDizin.html")
     bool keep_lines = false;  // keep each line's text, for the references' tool tips
     bool durable = true;      // pages put on disk before they take their names
+    size_t page_bytes = html::kPageBytes;  // where a page is full
   };
 
   // Builds the view. False when the text cannot be read again or a page

@@ -16,6 +16,10 @@ namespace kelimora {
 struct HtmlSource {
   const InputFile* text = nullptr;  // the text, open, to be read again
   bool utf8 = false;  // the text is UTF-8 (else Windows-1254)
+  // Where the pages split; 0 keeps the renderer's own limits. Tests lower
+  // them, so that a text of a few lines shows the pages of a large one.
+  int32_t one_page_records = 0;
+  size_t page_bytes = 0;
 };
 
 class IndexListener {

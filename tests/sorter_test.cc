@@ -7,6 +7,7 @@
 
 #include "entries/batch_sort.h"
 #include "stages/sorter.h"
+#include "entries/long_ranks.h"
 #include "tests/testing/adversarial.h"
 #include "tests/testing/fixture.h"
 
@@ -236,6 +237,108 @@ TEST(BatchSort, ALargeListOnTwoThreadsWithItsProgress) {
   EXPECT_EQ(said.front(), 0);
   EXPECT_EQ(said.back(), 100);
   EXPECT_TRUE(std::is_sorted(said.begin(), said.end()) && std::adjacent_find(said.begin(), said.end()) == said.end());
+}
+
+// Whether the sorts rank the long records of this list first (see
+// index/long_ranks.h): asked of the list in order, where ranking and
+// giving back leave it as it was.
+bool Ranked(std::vector<std::string> records) {
+  std::sort(records.begin(), records.end());
+  StageRun run;
+  Fill(run, records);
+  LongRanks ranks;
+  const bool ranked = ranks.Rank(run.state.B, 1, run.state.N);
+  ranks.Restore(run.state.B, 1, run.state.N);
+  return ranked;
+}
+
+// Long records of a word and of a longer word it begins, their references
+// as text (1, 10, 100, 11, 2): among records whose first 27 bytes agree,
+// one that is the beginning of another comes first, whether the long
+// records are ranked (the list made of such records alone) or compared by
+// their tails (among many long records that differ early), in both sorts.
+TEST(Sorter, ALongRecordThatBeginsAnotherComesFirst) {
+  const std::string word = "cekoslovakyalilastiramadiklarimizdan";  // 36 letters
+  std::string other = word;
+  other[30] = 'i';  // the same first 30 bytes
+  const struct {
+    const char* name;
+    std::vector<std::string> records;
+  } sets[] = {
+      {"references as text under a word and a longer word",
+       {word + " 1", word + " 10", word + " 100", word + " 11", word + " 2", word + "ki 1", word + "ki 10",
+        word + "ki 2", other + " 1", other + " 2"}},
+      {"a reference of seven digits and one of eight that it begins",
+       {word + " 1000000", word + " 10000000", word + " 1", word + " 10", word + " 2"}},
+  };
+  std::mt19937 rng(9);
+  for (const auto& set : sets) {
+    for (bool ranked : {true, false}) {
+      SCOPED_TRACE(std::string(set.name) + (ranked ? ", ranked" : ", by their tails"));
+      std::vector<std::string> in = set.records;
+      in.insert(in.end(), set.records.begin(), set.records.end());  // each twice
+      for (int k = 0; !ranked && k < 400; ++k) {
+        std::string differs_early;
+        for (int i = 0; i < 40; ++i) differs_early += char('a' + rng() % 26);
+        in.push_back(differs_early + " 1");
+      }
+      std::shuffle(in.begin(), in.end(), rng);
+      ASSERT_EQ(Ranked(in), ranked);
+      std::vector<std::string> want = in;
+      std::sort(want.begin(), want.end());
+
+      StageRun run;
+      Fill(run, in);
+      SIRALAMA(run.con, run.state, run.state.B, 1, run.state.N);
+      EXPECT_EQ(Slots(run), want);
+      ExpectOrdinalsFollowTheRecords(run, in);
+
+      Fill(run, in);
+      SortRecords(run.state.B, 1, run.state.N);
+      EXPECT_EQ(Slots(run), want);
+      ExpectOrdinalsFollowTheRecords(run, in);
+    }
+  }
+}
+
+// The batch sort on two threads, on the orders that defeat a careless
+// partition: already sorted (40,000 words in alphabetical order),
+// reversed, all equal, organ pipe (rising, then falling again); short
+// records, and long ones that share their first 27 bytes, which the sort
+// ranks first. A partition that never ends fails by the test's time limit.
+TEST(BatchSort, SortedReversedEqualAndOrganPipeListsOnTwoThreads) {
+  const int n = 40'000;  // more than twice the part one thread sorts whole
+  auto word = [](int i) {
+    std::string w = "aaaa";
+    for (int k = 3; k >= 0; --k, i /= 26) w[size_t(k)] = char('a' + i % 26);
+    return w;
+  };
+  for (bool long_records : {false, true}) {
+    std::vector<std::string> sorted;
+    for (int i = 0; i < n; ++i) sorted.push_back((long_records ? std::string(40, 'k') : "") + word(i) + " 1");
+    std::vector<std::string> organ_pipe(sorted.begin(), sorted.begin() + n / 2);
+    organ_pipe.insert(organ_pipe.end(), organ_pipe.rbegin(), organ_pipe.rend());
+    const struct {
+      const char* name;
+      std::vector<std::string> in;
+    } orders[] = {
+        {"sorted", sorted},
+        {"reversed", {sorted.rbegin(), sorted.rend()}},
+        {"all equal", std::vector<std::string>(size_t(n), sorted[n / 3])},
+        {"organ pipe", organ_pipe},
+    };
+    for (const auto& order : orders) {
+      SCOPED_TRACE(std::string(order.name) + (long_records ? ", long records" : ""));
+      ASSERT_EQ(Ranked(order.in), long_records);
+      StageRun run;
+      Fill(run, order.in);
+      SortRecords(run.state.B, 1, run.state.N);
+      std::vector<std::string> want = order.in;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(Slots(run), want);
+      ExpectOrdinalsFollowTheRecords(run, order.in);
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -77,6 +78,8 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
       {"the earlier edition", true, {"-q", "metin"}, 0, "", "", {"metinDizin.txt"}},
       {"a folder in the way", false, {"blok"}, 1, "Toplam kelime:\t8\n", "kelimora: blokDizin.txt: not written, the earlier file kept: Is a directory", {"MBS.txt"}},
       {"no such file", false, {"yok"}, 3, "", "kelimora: yok.txt: No such file or directory\n", {}},
+      {"the name .txt alone", false, {"-q", ".txt"}, 3, "", "kelimora: .txt.txt: No such file or directory\n", {}},
+      {"a folder and .txt alone", false, {"-q", "alt/.txt"}, 3, "", "kelimora: alt/.txt.txt: No such file or directory\n", {}},
       {"a folder for a text", false, {"klasor"}, 3, "", "kelimora: klasor.txt: Is a directory\n", {}},
       {"no word", true, {"bos"}, 4, "", "kelimora-2.1a: bos.txt: no word to file; nothing written\n", {}},
   };
@@ -87,6 +90,8 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
     ::mkdir((dir / "alt").c_str(), 0755);
     WriteFile(dir / "alt/metin.txt", kText);
     WriteFile(dir / "-x.txt", "1 bir iki\n");
+    WriteFile(dir / ".txt", kText);  // not the texts of the names ".txt" and "alt/.txt"
+    WriteFile(dir / "alt/.txt", kText);
     WriteFile(dir / "blok.txt", kText);
     ::mkdir((dir / "blokDizin.txt").c_str(), 0755);
     ::mkdir((dir / "klasor.txt").c_str(), 0755);
@@ -113,6 +118,61 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
       EXPECT_EQ(Entries(dir.path()), before) << "nothing is written";
     }
     EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+  }
+}
+
+// How a text is read (--encoding) and what a run says of the characters
+// of a UTF-8 text that Windows-1254 lacks: on standard error even under
+// -q, stray bytes among those dropped, and each in <name>Karakter.txt,
+// the stray bytes last.
+TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
+  // "şiş", a stray FF FE FD in it: as UTF-8, one word and three stray
+  // bytes, too many for the text to be taken for UTF-8 unless told (as
+  // Windows-1254 it reads "işı").
+  const std::string stray_text = "1 \xC5\x9Fi\xFF\xFE\xFD\xC5\x9F\r\n";
+  // ā folded, 😀 dropped, a stray FF.
+  const std::string mixed_text = "001 s\xC4\x81" "at kal\xF0\x9F\x98\x80" "em \xFF" "ev\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> args;
+    std::string out, err;
+    std::string index_part;               // a part of mDizin.txt
+    std::optional<std::string> characters;  // mKarakter.txt, if there is one
+  };
+  const Case cases[] = {
+      {"UTF-8 when told", stray_text, {"--encoding=utf-8", "m"}, "Toplam kelime:\t1\n",
+       "kelimora: m.txt: 0 characters folded to their base letter, 3 dropped; see mKarakter.txt\n",
+       "\r\n\xC5\x9Fi\xC5\x9F\r\n\t\xC5\x9F. 1\r\n",
+       "\xEF\xBF\xBD\t0xFD\tatildi\t1\r\n\xEF\xBF\xBD\t0xFE\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
+      {"the same bytes in Windows-1254 when not told", stray_text, {"m"}, "Toplam kelime:\t1\n", "",
+       "\r\ni\xFE\xFD\r\n\ti. 1\r\n", std::nullopt},
+      {"Windows-1254 when told, though the bytes are well-formed UTF-8", "1 \xC5\x9Fi\xC5\x9F\r\n",
+       {"--encoding=cp1254", "m"}, "Toplam kelime:\t1\n", "", "\r\ni\r\n\ti. 1\r\n", std::nullopt},
+      {"the character line under -q, stray bytes among the dropped", mixed_text, {"--encoding=utf-8", "-q", "m"}, "",
+       "kelimora: m.txt: 1 characters folded to their base letter, 2 dropped; see mKarakter.txt\n",
+       "\r\nkalem\r\n",
+       "\xC4\x81\tU+0101\ta\t1\r\n\xF0\x9F\x98\x80\tU+1F600\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFile(dir / "m.txt", c.text);
+    testing_process::Result r = testing_process::Run(kCurrent, c.args, In(dir.path()));
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (c.out.empty()) {
+      EXPECT_EQ(r.out, "");
+    } else {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(r.err, c.err);
+    const std::string index = ReadFile(dir / "mDizin.txt");
+    EXPECT_NE(index.find(c.index_part), std::string::npos) << index;
+    EXPECT_EQ(Exists(dir / "mKarakter.txt"), c.characters.has_value());
+    if (c.characters) {
+      EXPECT_EQ(ReadFile(dir / "mKarakter.txt"), *c.characters);
+    }
   }
 }
 
@@ -173,6 +233,33 @@ std::string Lines(long long lines) {
   return text;
 }
 
+// The HTML of a text whose name has a folder part, at the size where the
+// pages split: 200,000 words stay on one page, 200,001 come in pages in
+// the text's folder, and each link of the first page opens one of them.
+TEST(BatchRun, TheHtmlOfATextUnderAFolderSplitsAbove200000Words) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "200,001 words" : "200,000 words");
+    TempDir dir;
+    ::mkdir((dir / "alt").c_str(), 0755);
+    WriteFile(dir / "alt/m.txt", Lines(20'000) + (split ? "20001 ev\r\n" : ""));
+    testing_process::Result r = testing_process::Run(kCurrent, {"--html", "-q", "alt/m"}, In(dir.path()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string first = ReadFile(dir / "alt/mDizin.html");
+    EXPECT_EQ(Exists(dir / "alt/mDizin"), split);
+    EXPECT_EQ(first.find("<dt") == std::string::npos, split) << "the index on the first page, or on its pages";
+    if (!split) continue;
+    const std::regex page_link(R"re(href="([^"#]+)[#"])re");
+    std::set<std::string> linked;
+    for (auto it = std::sregex_iterator(first.begin(), first.end(), page_link); it != std::sregex_iterator(); ++it)
+      linked.insert((*it)[1]);
+    EXPECT_TRUE(linked.count("mDizin/d1.html") && linked.count("mDizin/m1.html")) << first.substr(0, 3000);
+    for (const std::string& page : linked) {
+      EXPECT_TRUE(Exists(dir / ("alt/" + page))) << page;
+      EXPECT_NE(ReadFile(dir / ("alt/" + page)).find("<a href=\"../mDizin.html\">"), std::string::npos) << page;
+    }
+  }
+}
+
 // Killed while it writes: no temporary file stays, the earlier outputs
 // are as they were, and the process dies of the signal, so that a loop
 // around it sees that.
@@ -228,6 +315,15 @@ TEST(BatchRunHeavy, ATextCutAtTheCapacityEndsWith5) {
   EXPECT_NE(r.out.find("Toplam kelime:\t5000000\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "kelimora: metin.txt: cut at 5000000 words; the text after line 500000 was not read\n");
   EXPECT_TRUE(Exists(dir / "metinDizin.txt"));
+
+  // An output not written as well: the lower status, 1, wins; both are said.
+  ASSERT_EQ(::unlink((dir / "MBS.txt").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir / "MBS.txt").c_str(), 0755), 0);
+  r = testing_process::Run(kCurrent, {"-q", "metin"}, In(dir.path()));
+  ASSERT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kelimora: metin.txt: cut at 5000000 words"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kelimora: MBS.txt: not written"), std::string::npos) << r.err;
 }
 
 }  // namespace
