@@ -2,6 +2,15 @@
 // few special letters with an ASCII substitute, so that plain byte order
 // is the order of the extended Turkish alphabet; decoding puts the letters
 // back. Both editions use this code, each with its own table.
+//
+// The routines keep the run's own names ("ayar": adjustment; "ek": the
+// added part, a substitute):
+//   AYAR1  a token to its sort key: trailing dots go, letters substituted
+//   AYAR2  a sort key back to its token: substitutes replaced by letters
+//   AYAR3  a reference shown without its leading zeros
+//   AYAR4  a byte folded to the alphabet's small letter (Turkish rules)
+//   EK1    the table's letters; EK2 their substitutes, row by row
+//   JOK    the string a routine works on, in place
 #pragma once
 
 #include <array>

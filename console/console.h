@@ -58,7 +58,6 @@ class Console {
   std::string ReadText();
 
   const Screen& screen() const { return screen_; }
-  bool input_ended() const { return ended_ && keys_.empty(); }
   // Keys that have arrived and are still waiting to be read.
   size_t queued_keys() const { return keys_.size(); }
 

@@ -28,7 +28,7 @@ class Screen {
   uint8_t attr() const { return attr_; }
   bool cursor_visible() const { return cursor_visible_; }
   const Cell& at(int x, int y) const { return cells_[Index(x, y)]; }
-  // Text of one row, columns from..to (inclusive), as raw bytes.
+  // The text of row y, every column, as raw bytes.
   std::string_view Row(int y) const;
 
   void TextColor(int c) { attr_ = uint8_t((attr_ & 0x70) | (c & 0x8F)); }

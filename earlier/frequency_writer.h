@@ -1,5 +1,5 @@
 // Stage 3 of the earlier edition, DUZENLEME: one pass over the sorted list
-// that decodes every word in place, counts each run of equal words, and
+// that copies every word out and decodes it, counts each run of equal words, and
 // writes the frequency list: word, TAB, count; then the two totals.
 #pragma once
 

@@ -74,7 +74,6 @@ class RecordView {
     if (e_->is_long()) std::memcpy(out + SortEntry::kInline, tail_, size_t(e_->len - SortEntry::kInline));
     return e_->len;
   }
-  void CopyTo(RecordBuffer& out) const { out.len = uint8_t(CopyBytes(out.s)); }
   std::string str() const {
     std::string r(head());
     r += tail();
@@ -156,10 +155,12 @@ class EntryList {
 
  private:
   static constexpr int kHeader = 4;  // a tail's header: ordinal and length
+  // Records are copied in whole blocks of this many bytes.
+  static constexpr int kBlock = 32;
   // What storing a long record may touch in the arena: the header and
-  // the tail, written as a whole number of 32-byte blocks.
-  static constexpr int kRecordRoom = kHeader + 96;
-  static_assert(kRecordCapacity - SortEntry::kInline <= 96);
+  // the tail, written as a whole number of blocks.
+  static constexpr int kRecordRoom = kHeader + 3 * kBlock;
+  static_assert(kRecordCapacity - SortEntry::kInline <= 3 * kBlock);
 
   void NoteHead(const uint64_t word[4]);
 
@@ -171,8 +172,9 @@ class EntryList {
   int32_t long_records_ = 0, shared_heads_ = 0;
   uint32_t recent_heads_[1024] = {};  // hashes of the heads of recent long records
   // The record being built: its length byte, its 120 bytes, and room for
-  // whole 32-byte copies past them.
-  alignas(32) char scratch_[1 + kRecordCapacity + 39] = {};
+  // whole-block copies past them (five blocks in all).
+  alignas(kBlock) char scratch_[5 * kBlock] = {};
+  static_assert(sizeof(scratch_) >= 1 + kRecordCapacity + kBlock - 1);
 };
 
 }  // namespace kelimora

@@ -123,6 +123,8 @@ class Ranker {
   static bool Below(const Item& x, const Item& y) { return x.KeyBelow(y) || (x.SameKey(y) && x.place < y.place); }
 
   static constexpr size_t kShortRun = 16;
+  // Runs shorter than this are sorted by comparisons, not by key bytes.
+  static constexpr size_t kRadixRun = 2048;
 
   static unsigned KeyByte(const Item& it, int byte) {
     return (byte < 4 ? it.hi >> (24 - 8 * byte) : it.lo >> (24 - 8 * (byte - 4))) & 0xFF;
@@ -132,7 +134,7 @@ class Ranker {
   // runs in place by one byte, then each run by the next; small runs by
   // comparisons.
   void SortByKey(size_t b, size_t e, int byte = 0) {
-    if (e - b < 2048 || byte == 8) {
+    if (e - b < kRadixRun || byte == 8) {
       std::sort(items_ + b, items_ + e, Below);
       return;
     }
@@ -213,9 +215,13 @@ class Ranker {
   void Ask(size_t k, int depth) const {
     const char* tail = list_.TailAt(items_[k].place);
     __builtin_prefetch(tail - 4);
-    if (depth >= SortEntry::kInline + 56) __builtin_prefetch(tail + (depth - SortEntry::kInline));
+    if (depth >= SortEntry::kInline + kTailOnHeaderLine) __builtin_prefetch(tail + (depth - SortEntry::kInline));
   }
   static constexpr size_t kAhead = 24;
+  // The bytes of a tail that come with its header's cache line (64 bytes
+  // from the header, less a margin for a header not on a line's start):
+  // a comparison deeper than these needs a line of its own.
+  static constexpr int kTailOnHeaderLine = 56;
 
   // The first place, from depth on, where some record of items[b, e)
   // differs from the first or ends.
@@ -274,17 +280,20 @@ void LongRanks::Free() {
   places_ = nullptr;
 }
 
-bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, bool force) {
+bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads) {
   Free();
   // Worth it when a good share of the long records met their first 27
   // bytes again while they were stored.
-  if (!force && (list.long_records() < 2 || list.shared_heads() < list.long_records() / 8)) return false;
+  if ((list.long_records() < 2 || list.shared_heads() < list.long_records() / 8)) return false;
   SortEntry* E = list.entries();
   size_t n = 0;
   for (int32_t i = lo; i <= hi; ++i) n += E[i].is_long();
   if (n < 2) return false;
   const size_t need = n * (sizeof(Item) + 1);  // the items, and a mark each
-  const size_t budget = size_t(list.slots()) * 121 + (size_t(56) << 20);
+  // Ranks are worth their memory only within the run's peak: what a full
+  // list of records of the longest length takes, and a margin.
+  constexpr size_t kFullSlotBytes = kRecordCapacity + 1, kMarginBytes = size_t(56) << 20;
+  const size_t budget = size_t(list.slots()) * kFullSlotBytes + kMarginBytes;
   if (list.bytes_in_use(hi) + need > budget) return false;
 
   try {
@@ -323,9 +332,12 @@ bool LongRanks::Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads, 
   places_ = reinterpret_cast<uint32_t*>(mem);
   uint32_t rank = 0;
   for (size_t u = 0; u < n; ++u) {
-    // The header 32 ahead, and the entry it names 16 ahead.
-    if (u + 32 < n) __builtin_prefetch(list.TailAt(items[u + 32].place) - 4);
-    if (u + 16 < n) __builtin_prefetch(&E[list.Header(items[u + 16].place) & EntryList::kOrdinalMask], 1);
+    // The header kHeadersAhead ahead, and the entry it names
+    // kEntriesAhead ahead, so that both are in the cache when reached.
+    constexpr size_t kHeadersAhead = 32, kEntriesAhead = 16;
+    if (u + kHeadersAhead < n) __builtin_prefetch(list.TailAt(items[u + kHeadersAhead].place) - 4);
+    if (u + kEntriesAhead < n)
+      __builtin_prefetch(&E[list.Header(items[u + kEntriesAhead].place) & EntryList::kOrdinalMask], 1);
     if (starts[u]) rank = uint32_t(u);
     const uint32_t place = items[u].place, header = list.Header(place);
     SortEntry& e = E[header & EntryList::kOrdinalMask];

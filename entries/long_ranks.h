@@ -37,8 +37,8 @@ class LongRanks {
 
   // Ranks the long records in slots lo..hi if it pays; says whether it
   // did. `two_threads`: a large ranking may use a second thread (the
-  // batch sort's); `force` ranks whenever memory allows.
-  bool Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads = false, bool force = false);
+  // batch sort's).
+  bool Rank(EntryList& list, int32_t lo, int32_t hi, bool two_threads = false);
 
   // After slots lo..hi were sorted: gives each long record its arena
   // place back. Equal records lie side by side now, and share a rank; the

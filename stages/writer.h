@@ -1,5 +1,5 @@
 // Stage 3 of the current edition, DUZENLEME: one pass over the sorted list
-// that decodes every record in place, files each valid word under its head
+// that copies every record out and decodes it, files each valid word under its head
 // word and suffix, sets invalid words aside, and writes the index with its
 // statistics, the problem file, "MBS.txt" and "EK.txt".
 #pragma once
