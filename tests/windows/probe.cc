@@ -120,7 +120,10 @@ void EchoConsoleKeys(HANDLE in) {
     char line[96];
     std::snprintf(line, sizeof line, "key: vk %u char U+%04X", key.wVirtualKeyCode,
                   static_cast<unsigned>(ch));
-    Out(std::string(line) + (ch >= 0x20 ? " " + Utf8(std::wstring(1, ch)) : "") + "\r\n");
+    std::string text = line;
+    if (ch >= 0x20) text.append(" ").append(Utf8(std::wstring_view(&ch, 1)));
+    text += "\r\n";
+    Out(text);
     if (ch == L'q') return;
   }
 }
