@@ -144,6 +144,9 @@ int Console() {
   if (GetConsoleMode(out, &mode)) {
     BOOL vt = SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     Out(std::string("virtual terminal output: ") + (vt ? "yes" : "no") + "\r\n");
+    // Whether escape sequences reach the screen as what they mean: the
+    // next text should stand at row 20, column 10, white on blue.
+    if (vt) Out("\x1b[s\x1b[20;10H\x1b[37;44mrow 20 column 10\x1b[0m\x1b[u");
   }
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (GetConsoleMode(in, &mode)) {
