@@ -87,7 +87,7 @@ windows: windows-deps
 # The Windows build run under Wine, in a private prefix that its first
 # test makes ($(WIN)/wineprefix, kept for the next run).
 wine-tests: deps windows
-	cd $(WIN) && ctest --output-on-failure -L wine
+	cd $(WIN) && ctest --output-on-failure -L windows
 
 # libFuzzer runs (clang, with AddressSanitizer and UBSan) of the codec and
 # of whole runs of both editions, FUZZ_SECONDS each. New inputs collect in
