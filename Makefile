@@ -7,21 +7,30 @@
 #                  AddressSanitizer and UBSan
 #   make fuzz      explores with libFuzzer for FUZZ_SECONDS per target
 #   make bench     the benchmark (bench/README.md)
+#   make windows   cross-compiles for Windows (MinGW-w64) and packs
+#                  dist/kelimora-<version>-win64.zip
+#   make wine-tests  the Windows build's tests under Wine (part of `test`)
 #
-# `run` and `install` set up only what the programs need; `test`, `fuzz`,
-# `bench` and `deps` set up the test tools as well. Each kind of build has
+# `run` and `install` set up only what the programs need, `windows` the
+# cross compiler as well; `test`, `fuzz`, `bench` and `deps` set up the
+# test tools too. Each kind of build has
 # its own folder, so switching between them rebuilds nothing.
 BUILD   ?= build
 DEV     ?= $(BUILD)-dev
 ASAN    ?= $(BUILD)-asan
 FUZZ    ?= $(BUILD)-fuzz
+WIN     ?= $(BUILD)-win
+DIST    ?= dist
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 CMAKE   ?= cmake
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := codec pipeline
+# What the Windows build makes: for now the probe of its tool chain.
+WIN_TARGETS ?= kelimora-win-probe
 
-.PHONY: all deps build-deps build run install dev test unit-tests sanitize fuzz bench clean
+.PHONY: all deps build-deps build run install dev test unit-tests sanitize fuzz bench clean \
+  windows-deps windows wine-tests
 
 all: build
 
@@ -30,6 +39,9 @@ build-deps:
 
 deps:
 	@./scripts/install-deps.sh test
+
+windows-deps:
+	@./scripts/install-deps.sh windows
 
 # The programs alone: no GoogleTest, no -Werror.
 build: build-deps
@@ -60,7 +72,22 @@ sanitize: deps
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser|heavy'
 
-test: unit-tests sanitize
+test: unit-tests sanitize wine-tests
+
+# The Windows build, cross-compiled with MinGW-w64 in a folder of its own,
+# linked statically (no DLL beyond Windows' own). utf8proc is built for
+# Windows first, from Debian's source package, into $(WIN)/deps.
+windows: windows-deps
+	./scripts/build-win-utf8proc.sh $(WIN)/deps
+	$(CMAKE) -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DKELIMORA_WIN_DEPS=$(CURDIR)/$(WIN)/deps/prefix
+	$(CMAKE) --build $(WIN) -j $(JOBS) --target $(WIN_TARGETS)
+	./scripts/pack-windows.sh $(WIN) $(DIST)
+
+# The Windows build run under Wine, in a private prefix that its first
+# test makes ($(WIN)/wineprefix, kept for the next run).
+wine-tests: deps windows
+	cd $(WIN) && ctest --output-on-failure -L windows
 
 # libFuzzer runs (clang, with AddressSanitizer and UBSan) of the codec and
 # of whole runs of both editions, FUZZ_SECONDS each. New inputs collect in
@@ -86,4 +113,4 @@ bench: dev
 	$(DEV)/bench/kelimora-bench
 
 clean:
-	rm -rf $(BUILD) $(DEV) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(DEV) $(ASAN) $(FUZZ) $(WIN) $(DIST)

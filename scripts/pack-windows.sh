@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Packs the Windows build into DIST/kelimora-<version>-win64.zip: the
+# programs that BUILD holds (kelimora.exe, kelimora-2.1a.exe), the sample
+# texts and OKUBENI.txt (UTF-8 with a byte-order mark and CR LF, so that
+# Notepad shows it right). The version is the current edition's banner,
+# "Kelimora X.Y.Z"; the command line is README.md's.
+#
+# usage: pack-windows.sh BUILD DIST
+set -euo pipefail
+
+build=${1:?usage: $0 BUILD DIST} dist=${2:?usage: $0 BUILD DIST}
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$dist"
+dist=$(cd "$dist" && pwd)
+
+version=$(cd "$root" && grep -rhoE --include='*.cc' --exclude-dir=tests --exclude-dir='build*' \
+  '"Kelimora [0-9]+\.[0-9]+\.[0-9]+"' . | head -n1 | tr -d '"' | cut -d' ' -f2)
+[ -n "$version" ] || { echo "pack-windows.sh: no \"Kelimora X.Y.Z\" banner found in the sources" >&2; exit 1; }
+name=kelimora-$version-win64
+
+# The usage lines: the indented block under "## Command line".
+usage=$(awk '/^## Command line/ { on = 1; next }
+             on && /^    / { print; seen = 1; next }
+             on && seen { exit }' "$root/README.md")
+[ -n "$usage" ] || { echo "pack-windows.sh: no command line in README.md" >&2; exit 1; }
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+programs=()
+for exe in kelimora.exe kelimora-2.1a.exe; do
+  if [ -f "$build/$exe" ]; then
+    cp "$build/$exe" "$stage/$name/"
+    programs+=("$exe")
+  fi
+done
+cp "$root/examples/ornek.txt" "$root/examples/ornek-utf8.txt" "$stage/$name/"
+
+{
+  printf '\xEF\xBB\xBF'
+  sed 's/$/\r/' <<TEXT
+Kelimora $version, Windows (64 bit)
+
+Kelimora bir Türkçe metnin kelime dizinini yapar.
+
+Başlatmak
+  1. Zip dosyasını bir klasöre açın.
+  2. O klasörde bir konsol açın (Dosya Gezgini'nin adres çubuğuna cmd
+     yazıp Enter'a basın) ve kelimora yazıp Enter'a basın. kelimora.exe
+     dosyasına çift tıklamak da aynı pencereyi açar.
+  3. "Giris dosyasi:" sorusuna metnin adını yazın (örnek metin için
+     ornek), Enter'a basın ve soruyu E ya da H ile yanıtlayın.
+  4. Dizin metnin yanına yazılır: ornekDizin.txt.
+
+Komut satırı
+  Argümanlarla çalışınca program hiçbir şey sormaz ve aynı dosyaları
+  yazar; toplu işler ve betikler için budur.
+
+$usage
+
+  NAME           metnin adı, .txt ile ya da onsuz (metin, metin.txt)
+  -c, --counts   [=n] sayı satırları (E yanıtı); yoksa H yanıtı
+  --encoding     metnin kodlaması: auto (varsayılan), cp1254, utf-8
+  --html         dizini tarayıcıda okunacak sayfalar olarak da yazar
+  -q, --quiet    istatistikleri yazmaz
+
+Örnek metinler: ornek.txt (Windows-1254) ve ornek-utf8.txt (UTF-8).
+TEXT
+} > "$stage/$name/OKUBENI.txt"
+
+rm -f "$dist/$name.zip"
+(cd "$stage" && zip -q -X -r "$dist/$name.zip" "$name")
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "== $dist/$name.zip: no program built for Windows yet, only the texts"
+else
+  echo "== $dist/$name.zip: ${programs[*]}"
+fi
