@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <string>
 #include <thread>
 
@@ -79,9 +82,7 @@ std::string OpenFailure(int result, int error) {
   return result == kAccessDenied ? "not a plain file" : "cannot be opened";
 }
 
-}  // namespace
-
-int RunBatch(const Edition& edition, const Options& options) {
+int RunBatchSteps(const Edition& edition, const Options& options) {
   const std::string program(edition.program);
   auto fail = [&](const std::string& what, const std::string& reason, int status) {
     std::fprintf(stderr, "%s\n", ErrorLine(edition, what, reason).c_str());
@@ -147,10 +148,25 @@ int RunBatch(const Edition& edition, const Options& options) {
   // The HTML pages read the text again (the same file: it stays open) for
   // their view of it, while the list is sorted: neither touches what the
   // other uses. Then they look on while the writing stage files the index.
+  // Where no thread can be started, the view is made first, on this one. A
+  // failure on the thread (memory) comes back here once it is joined.
   std::unique_ptr<IndexListener> html;
+  std::exception_ptr view_failure;
+  auto make_view = [&] {
+    try {
+      html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8});
+    } catch (...) {
+      view_failure = std::current_exception();
+    }
+  };
   std::thread text_view;
-  if (options.html)
-    text_view = way_out::HelperThread([&] { html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8}); });
+  if (options.html) {
+    try {
+      text_view = way_out::HelperThread(make_view);
+    } catch (const std::system_error&) {
+      make_view();
+    }
+  }
   SortRecords(
       run.B, 1, run.N,
       [](void* ctx, int percent) {
@@ -159,6 +175,7 @@ int RunBatch(const Edition& edition, const Options& options) {
       },
       &sort_shown);
   if (text_view.joinable()) text_view.join();
+  if (view_failure) std::rethrow_exception(view_failure);
   run.listener = html.get();
   edition.write(con, run);
   AfterWriting(run);
@@ -184,6 +201,28 @@ int RunBatch(const Edition& edition, const Options& options) {
   if (!run.failed.empty() || !reported) return kExitNotWritten;
   if (run.cut) return kExitCut;
   return kExitComplete;
+}
+
+}  // namespace
+
+// A run that cannot go on (memory runs out) ends as a failure to write:
+// what was not complete keeps its earlier version, and no temporary file
+// stays.
+int RunBatch(const Edition& edition, const Options& options) {
+  std::string reason;
+  try {
+    return RunBatchSteps(edition, options);
+  } catch (const std::bad_alloc&) {
+    reason = "not enough memory";
+  } catch (const std::exception& e) {
+    reason = e.what();
+  }
+  RemoveTemporaryFiles();
+  ProgressLine::ClearFromSignal();
+  std::fprintf(stderr, "%s\n",
+               ErrorLine(edition, options.name, "stopped: " + reason + "; files not completed keep their earlier versions")
+                   .c_str());
+  return kExitNotWritten;
 }
 
 }  // namespace kelimora

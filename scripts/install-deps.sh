@@ -32,6 +32,7 @@ test=(
   wine64                    # the Windows build's tests (console programs, no X server)
   libgtest-dev              # unit tests
   tmux                      # end-to-end tests in a real terminal
+  strace util-linux         # faults injected into the batch run (strace, prlimit)
   clang libclang-rt-dev     # fuzzing (libFuzzer) with its sanitizer runtime
   chromium fonts-dejavu-core  # the HTML index in a real browser
   poppler-utils             # pdfinfo, pdftotext: the HTML index printed to PDF

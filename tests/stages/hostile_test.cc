@@ -363,6 +363,23 @@ void ExpectWarning(const MeddledRun& run, int status, const std::string& names, 
   EXPECT_EQ(ScreenText(s, 25, 21, int(edition.closing_prompt.size())), edition.closing_prompt);
 }
 
+// More names than the warning's two rows hold: as many as fit, and how
+// many more there are.
+TEST(HostileOutput, TheWarningNamesAsManyAsFitAndCountsTheRest) {
+  TempFolder folder;
+  const std::string base(60, 'b');
+  WriteFile(base + ".txt", "1 ev.ler gel-di a.b-c\n");
+  const std::string outputs[] = {base + "Dizin.txt", base + "Sorun.txt", "MBS.txt", "EK.txt"};
+  for (const std::string& blocked : outputs) std::filesystem::create_directory(blocked);
+  MeddledRun run;
+  run.con.Type(base + "\reX");
+  EXPECT_EQ(RunProgram(run.con, run.state, kCurrentEdition), 1);
+  EXPECT_EQ(run.state.failed.names(), std::vector<std::string>(std::begin(outputs), std::end(outputs)));
+  const Screen& s = run.con.screen();
+  const std::string warning = "Yazilamayan dosya: " + outputs[0] + " ve 3 dosya daha";
+  EXPECT_EQ((ScreenText(s, 25, 19, 56) + ScreenText(s, 1, 20, 80)).substr(0, warning.size() + 1), warning + " ");
+}
+
 TEST(HostileOutput, AFolderInTheWayOfAnOutputKeepsItAndTheOthersAreWritten) {
   const std::string outputs[] = {"metinDizin.txt", "metinSorun.txt", "MBS.txt", "EK.txt"};
   for (const std::string& blocked : outputs) {
