@@ -99,26 +99,7 @@ void AYAR3(Str& JOK) { JOK.assign(WithoutLeadingZeros(JOK.view())); }
 
 namespace {
 
-constexpr std::array<uint8_t, 256> MakeFold4() {
-  std::array<uint8_t, 256> f{};
-  for (int b = 0; b < 256; ++b) f[b] = uint8_t(b);
-  for (int b = 'A'; b <= 'Z'; ++b)
-    if (b != 'D' && b != 'I' && b != 'N') f[b] = uint8_t(b + 32);
-  f['I'] = 253;  // ı
-  f[221] = 'i';  // İ
-  f[206] = 'i';  // Î
-  f[194] = 'a';  // Â
-  f[219] = 'u';  // Û
-  f[199] = 231;  // Ç ç
-  f[201] = 233;  // É é
-  f[208] = 240;  // Ğ ğ
-  f[209] = 241;  // Ñ ñ
-  f[214] = 246;  // Ö ö
-  f[222] = 254;  // Ş ş
-  f[220] = 252;  // Ü ü
-  return f;
-}
-constexpr std::array<uint8_t, 256> kFold4 = MakeFold4();
+constexpr std::array<uint8_t, 256> kFold4 = TurkishFold(true, false);
 
 }  // namespace
 

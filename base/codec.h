@@ -139,6 +139,36 @@ inline std::string_view WithoutLeadingZeros(std::string_view ref) {
   return ref.substr(k);
 }
 
+// Windows-1254 bytes folded to small letters by Turkish rules, the one
+// folding both editions read by: A-Z to a-z but I to ı, İ to i, Ç Ğ Ö Ş Ü
+// É Ñ to their small letters, and the circumflexed capitals Â Î Û to a i
+// u. keep_d_and_n: D and N stay (the current edition's letters of their
+// own); small_circumflex: â î û become a i u as well.
+constexpr std::array<uint8_t, 256> TurkishFold(bool keep_d_and_n, bool small_circumflex) {
+  std::array<uint8_t, 256> f{};
+  for (int b = 0; b < 256; ++b) f[b] = uint8_t(b);
+  for (int b = 'A'; b <= 'Z'; ++b)
+    if (b != 'I' && !(keep_d_and_n && (b == 'D' || b == 'N'))) f[b] = uint8_t(b + 32);
+  f['I'] = 253;  // ı
+  f[221] = 'i';  // İ
+  f[206] = 'i';  // Î
+  f[194] = 'a';  // Â
+  f[219] = 'u';  // Û
+  f[199] = 231;  // Ç ç
+  f[201] = 233;  // É é
+  f[208] = 240;  // Ğ ğ
+  f[209] = 241;  // Ñ ñ
+  f[214] = 246;  // Ö ö
+  f[222] = 254;  // Ş ş
+  f[220] = 252;  // Ü ü
+  if (small_circumflex) {
+    f[226] = 'a';  // â
+    f[238] = 'i';  // î
+    f[251] = 'u';  // û
+  }
+  return f;
+}
+
 // Folds one input byte as the current edition reads it: capitals to the
 // small letters of the alphabet, but D and N stay letters of their own.
 void AYAR4(uint8_t& JOK);

@@ -1,5 +1,6 @@
 #include "earlier/reading.h"
 
+#include <array>
 #include <string_view>
 
 #include "earlier/codec_table.h"
@@ -16,22 +17,9 @@ constexpr std::string_view R = "ABCDEFGHJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kLettersAndSigns =
     "+-1234567890abcdefghijklmnopqrstuvwxyz\t \xE7\xE9\xF0\xFD\xF1\xF6\xFE\xFC";
 
-uint8_t FoldG(uint8_t c) {
-  switch (c) {
-    case 226: case 194: return 'a';              // â Â
-    case 238: case 206: case 221: return 'i';    // î Î İ
-    case 251: case 219: return 'u';              // û Û
-    case 199: return 231;                        // Ç
-    case 201: return 233;                        // É
-    case 208: return 240;                        // Ğ
-    case 'I': return 253;                        // ı
-    case 209: return 241;                        // Ñ
-    case 214: return 246;                        // Ö
-    case 222: return 254;                        // Ş
-    case 220: return 252;                        // Ü
-  }
-  return c;
-}
+// The folding list G: Turkish small letters, D and N among them, and â î
+// û as a i u.
+constexpr std::array<uint8_t, 256> kFoldG = TurkishFold(false, true);
 
 ByteClasses MakeClasses() {
   ByteClasses t;
@@ -48,8 +36,7 @@ ByteClasses MakeClasses() {
       t.cls[b] = ByteClasses::kBlank;
       continue;
     }
-    uint8_t Q = FoldG(uint8_t(b));
-    if (R.find(char(Q)) != std::string_view::npos) Q = uint8_t(Q + 32);
+    const uint8_t Q = kFoldG[uint8_t(b)];
     t.cls[b] = ByteClasses::kKeep;
     t.value[b] = Q;
   }

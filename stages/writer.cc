@@ -94,10 +94,7 @@ class IndexWriter {
   }
 
   void Close() {
-    if (run_.SAYIM == 1 && SAYI > 0) {
-      DOSYA.EndLine();
-      CountLine(DOSYA, SAYI);
-    }
+    EndHeadEntry();
     DOSYA.EndLine();
     DOSYA.EndLine();
 
@@ -108,10 +105,6 @@ class IndexWriter {
     LabelLine(DOSYA, kHeadLabel, IST2);
     DOSYA1.EndLine();
     LabelLine(DOSYA1, kInvalidLabel, PT);
-    if (SAYI > 0) {
-      LabelLine(DOSYA2, K.view(), SAYI);
-      if (listener_) listener_->HeadEntryEnd(SAYI);
-    }
 
     for (OutputFile* f : {&DOSYA, &DOSYA1, &DOSYA2, &DOSYA3}) {
       // A problem file that stays after a run without invalid words would
@@ -159,22 +152,24 @@ class IndexWriter {
     ++SAYI;
   }
 
-  // c: another head word: the entry that ends goes to MBS.txt and gets its
-  // count line (with counts) or the open line ends (without), then the
+  // The head entry that ends (if one began): its line in MBS.txt, and
+  // with counts its count line after the open sub-entry line.
+  void EndHeadEntry() {
+    if (SAYI == 0) return;
+    LabelLine(DOSYA2, K.view(), SAYI);
+    if (listener_) listener_->HeadEntryEnd(SAYI);
+    if (run_.SAYIM == 1) {
+      DOSYA.EndLine();
+      CountLine(DOSYA, SAYI);
+    }
+  }
+
+  // c: another head word: the entry before ends, and without counts the
+  // open line ends (at the first head entry: the lead-in line); then the
   // head line and the first sub-entry of the new entry.
   void NewHeadEntry(const CutWord& w, int32_t slot) {
-    if (SAYI > 0) {
-      LabelLine(DOSYA2, K.view(), SAYI);
-      if (listener_) listener_->HeadEntryEnd(SAYI);
-    }
-    if (run_.SAYIM == 1) {
-      if (SAYI > 0) {
-        DOSYA.EndLine();
-        CountLine(DOSYA, SAYI);
-      }
-    } else {
-      DOSYA.EndLine();  // at the first head entry: the lead-in line
-    }
+    EndHeadEntry();
+    if (run_.SAYIM != 1) DOSYA.EndLine();
     DOSYA.Put(w.head);
     DOSYA.EndLine();
     if (listener_) listener_->HeadEntry(w.head);
