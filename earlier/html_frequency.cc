@@ -3,10 +3,10 @@
 #include <string>
 
 #include "base/cp1254.h"
+#include "base/texts.h"
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "output/output_file.h"
-#include "html/html_run_date.h"
 
 namespace kelimora {
 namespace {
@@ -42,13 +42,8 @@ class HtmlFrequencyList : public IndexListener {
   }
 
   void End(const RunState& run) override {
-    std::string page = html::PageHead(title_ + " \xE2\x80\x94 Dizin");
-    page += "<header>\n<h1>";
-    html::AppendUtf8(page, title_);
-    page += "</h1>\n<table class=\"st\">\n<tr><td>Toplam kelime:</td><td>" + std::to_string(run.N) +
-            "</td></tr>\n<tr><td>Madde ba\xC5\x9f\xC4\xB1:</td><td>" + std::to_string(run.stats.head_entries) +
-            "</td></tr>\n</table>\n";
-    html::AppendRunDate(page);
+    std::string page =
+        html::FirstPageHeader(title_, {{texts::kTotalLabel, run.N}, {texts::kHeadLabel, run.stats.head_entries}});
     page += "</header>\n";
     if (in_pages_) {
       if (!rows_.empty()) {

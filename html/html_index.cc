@@ -9,7 +9,6 @@
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
 #include "output/output_file.h"
-#include "html/html_run_date.h"
 
 namespace kelimora {
 namespace {
@@ -138,12 +137,13 @@ class HtmlIndex : public IndexListener {
 
   void End(const RunState& run) override {
     for (const auto& [name, error] : view_failures_) run_.failed.Add(name, error);
-    std::string page = html::PageHead(title_ + " \xE2\x80\x94 Dizin");
-    page += "<header>\n<h1>";
-    html::AppendUtf8(page, title_);
-    page += "</h1>\n";
-    Statistics(page, run);
-    html::AppendRunDate(page);
+    const RunState::Statistics& st = run.stats;
+    using namespace texts;
+    std::string page = html::FirstPageHeader(title_, {{kTotalLabel, run.N},
+                                                      {kValidLabel, st.valid},
+                                                      {kInvalidLabel, st.invalid},
+                                                      {kSubEntryLabel, st.sub_entries},
+                                                      {kHeadLabel, st.head_entries}});
     page += "<nav class=\"abc\">S\xC4\xB1ra: ";
     for (size_t i = 0; i < kLetters.size(); ++i) {
       const int letter = int(i + 1);
@@ -256,19 +256,6 @@ class HtmlIndex : public IndexListener {
     std::string link;
     if (split_) link = folder_link_ + index_pages_->Name(letter_page_[size_t(letter)]);
     return link + "#h" + std::to_string(letter);
-  }
-
-  void Statistics(std::string& page, const RunState& run) {
-    const RunState::Statistics& st = run.stats;
-    const std::pair<const char*, long long> rows[] = {
-        {"Toplam kelime:", run.N},    {"Ge\xC3\xA7" "erli kelime:", st.valid},
-        {"Ge\xC3\xA7" "ersiz kelime:", st.invalid}, {"Alt madde:", st.sub_entries},
-        {"Madde ba\xC5\x9f\xC4\xB1:", st.head_entries},
-    };
-    page += "<table class=\"st\">\n";
-    for (const auto& [label, n] : rows)
-      page += "<tr><td>" + std::string(label) + "</td><td>" + std::to_string(n) + "</td></tr>\n";
-    page += "</table>\n";
   }
 
   RunState& run_;

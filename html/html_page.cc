@@ -5,6 +5,7 @@
 
 #include "base/cp1254.h"
 #include "base/utf8.h"
+#include "html/html_run_date.h"
 
 namespace kelimora::html {
 namespace {
@@ -191,6 +192,21 @@ std::string PageHead(std::string_view title) {
   AppendRunOnRules(head, ".i dl");
   head += "}\n</style>\n</head>\n<body>\n";
   return head;
+}
+
+std::string FirstPageHeader(std::string_view title, std::initializer_list<StatisticsRow> statistics) {
+  std::string page = PageHead(std::string(title) + " \xE2\x80\x94 Dizin");
+  page += "<header>\n<h1>";
+  AppendUtf8(page, title);
+  page += "</h1>\n<table class=\"st\">\n";
+  for (const StatisticsRow& row : statistics) {
+    page += "<tr><td>";
+    AppendCp1254(page, row.label);
+    page += "</td><td>" + std::to_string(row.n) + "</td></tr>\n";
+  }
+  page += "</table>\n";
+  AppendRunDate(page);
+  return page;
 }
 
 }  // namespace kelimora::html

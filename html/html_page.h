@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,17 @@ void AppendBase36(std::string& out, uint32_t n);
 // Everything up to and including <body>, for a page titled `title`
 // (UTF-8, escaped here).
 std::string PageHead(std::string_view title);
+
+// A row of the statistics: its label (Windows-1254, as the index has it)
+// and its number.
+struct StatisticsRow {
+  std::string_view label;
+  long long n;
+};
+// The first page of either edition up to its header's end: the page head,
+// the title (UTF-8), the statistics and the date of the run. The header
+// stays open for what the edition adds; the caller closes it.
+std::string FirstPageHeader(std::string_view title, std::initializer_list<StatisticsRow> statistics);
 inline constexpr std::string_view kPageTail = "</body>\n</html>\n";
 
 // Pages in a folder are split at about this size, so that a browser opens
