@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "base/texts.h"
 #include "encodings/encoding.h"
 #include "platform/files.h"
 #include "stages/progress.h"
@@ -33,7 +34,7 @@ void ShowError(Console& con, const RunState& run, int x, int y, std::string_view
 }
 
 void ShowNotFound(Console& con, const RunState& run) {
-  ShowError(con, run, 20, 8, "Isleme baslanamiyor.", 10, " adli dosya bulunamadi.");
+  ShowError(con, run, kNotFoundX, kNotFoundY, "Isleme baslanamiyor.", kNotFoundNameY, " adli dosya bulunamadi.");
   constexpr std::string_view kAdvice[] = {
       "Oneri:",
       "1. Dosya adinda Turkceye ozgu harfleri kullanmayiniz.",
@@ -41,9 +42,9 @@ void ShowNotFound(Console& con, const RunState& run) {
       "3. Dosyayi programin bulundugu klasore tasiyiniz.",
       "4. Dosya adini dogru yaziniz.",
   };
-  int row = 12;
+  int row = kAdviceY;
   for (std::string_view line : kAdvice) {
-    con.GotoXY(20, row++);
+    con.GotoXY(kNotFoundX, row++);
     con.WriteLine(line);
   }
 }
@@ -53,7 +54,7 @@ void ShowNotFound(Console& con, const RunState& run) {
 // Returns false when the key source ended before an answer came.
 bool AskCount(Console& con, RunState& run) {
   con.ClrScr();
-  con.GotoXY(10, 11);
+  con.GotoXY(kQuestionX, kQuestionY);
   con.Write(kCountQuestion);
   for (;;) {  // YINEGEL
     int SAYAC = con.ReadKey();
@@ -71,19 +72,19 @@ bool AskCount(Console& con, RunState& run) {
 
 void ShowInformation(Console& con, RunState& run, const Edition& edition) {
   if (edition.asks_count) con.ClrScr();
-  con.GotoXY(25, 9);
+  con.GotoXY(kTextX, kTitleY);
   con.Write(edition.title);
   if (edition.asks_count) {
-    con.GotoXY(25, 11);
+    con.GotoXY(kTextX, kNamePromptY);
     con.Write(kNamePrompt);
     con.Write(run.DOSAD.view());
   }
-  con.GotoXY(25, 12);
+  con.GotoXY(kTextX, kOutputNameY);
   con.Write(kOutputLabel);
   con.Write(run.DOSAD.view());
-  con.Write("Dizin");
-  if (run.encoding == Encoding::kUtf8) {  // row 13 is free on this screen
-    con.GotoXY(25, 13);
+  con.Write(texts::kIndexTitle);
+  if (run.encoding == Encoding::kUtf8) {
+    con.GotoXY(kTextX, kEncodingY);
     con.Write(kUtf8Line);
   }
   run.bar.SAHA.clear();
@@ -95,8 +96,8 @@ void ShowInformation(Console& con, RunState& run, const Edition& edition) {
 }
 
 void ShowNoRecord(Console& con, const RunState& run) {
-  ShowError(con, run, 25, 12, "Isleme devam edilemiyor.", 14, " adli dosyada,");
-  con.GotoXY(25, 15);
+  ShowError(con, run, kTextX, kNoRecordY, "Isleme devam edilemiyor.", kNoRecordNameY, " adli dosyada,");
+  con.GotoXY(kTextX, kNoRecordLineY);
   con.WriteLine("dizin icin uygun kayit bulunamadi.");
 }
 
@@ -105,7 +106,7 @@ void ShowNoRecord(Console& con, const RunState& run) {
 void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
   con.ClrScr();
   con.CursorOn();
-  con.GotoXY(25, 11);
+  con.GotoXY(kTextX, kNamePromptY);
   con.Write(kNamePrompt);
   run.DOSAD.assign(con.ReadText());
   con.CursorOff();

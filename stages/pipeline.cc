@@ -108,7 +108,7 @@ void GIRIS(Console& con, const Edition& edition) {
   con.TextColor(kYellow);
   con.TextBackground(kCyan);
   con.ClrScr();
-  con.GotoXY(25, 8);
+  con.GotoXY(kTextX, kBannerTitleY);
   con.WriteLine(edition.title);
   for (const BannerLine& line : kCredits) {
     con.GotoXY(line.x, line.y);
