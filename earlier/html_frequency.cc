@@ -67,13 +67,7 @@ class HtmlFrequencyList : public IndexListener {
       page += "</main>\n";
     }
     page += html::kPageTail;
-    for (const auto& [name, error] : PrunePages(std::string(run.DOSAD.view()) + "Dizin", {{"f", in_pages_ ? pages_.current() : 0}}))
-      run_.failed.Add(name, error);
-    OutputFile f;
-    f.Open(first_name_, run_.Utf8Form());
-    f.Put(page);
-    f.Commit();
-    run_.failed.Note(f);
+    WriteFirstPage(run_, page, {{"f", in_pages_ ? pages_.current() : 0}});
   }
 
  private:

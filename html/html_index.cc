@@ -187,14 +187,11 @@ class HtmlIndex : public IndexListener {
       page += "</section>\n";
     }
     page += html::kPageTail;
-    const auto unpruned = split_ ? PrunePages(folder_name_, {{"d", index_pages_->current()}, {"m", text_.pages()}})
-                                 : PrunePages(folder_name_, {});
-    for (const auto& [name, error] : unpruned) run_.failed.Add(name, error);
-    OutputFile f;
-    f.Open(first_name_, run_.Utf8Form());
-    f.Put(page);
-    f.Commit();
-    run_.failed.Note(f);
+    if (split_) {
+      WriteFirstPage(run_, page, {{"d", index_pages_->current()}, {"m", text_.pages()}});
+    } else {
+      WriteFirstPage(run_, page, {});
+    }
   }
 
  private:
@@ -276,6 +273,16 @@ class HtmlIndex : public IndexListener {
 };
 
 }  // namespace
+
+void WriteFirstPage(RunState& run, std::string_view page, const std::vector<std::pair<std::string, int>>& kept) {
+  for (const auto& [name, error] : PrunePages(std::string(run.DOSAD.view()) + std::string(texts::kPagesEnding), kept))
+    run.failed.Add(name, error);
+  OutputFile f;
+  f.Open(HtmlFirstPageName(run), run.Utf8Form());
+  f.Put(page);
+  f.Commit();
+  run.failed.Note(f);
+}
 
 std::string HtmlFirstPageName(const RunState& run) { return std::string(run.DOSAD.view()) + std::string(texts::kHtmlEnding); }
 

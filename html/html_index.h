@@ -18,6 +18,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "stages/index_listener.h"
 #include "stages/run_state.h"
@@ -33,6 +36,11 @@ inline constexpr int32_t kToolTipRecords = 50'000;
 // writing stage files the index. Pages that cannot be written are added
 // to run.failed_files.
 std::unique_ptr<IndexListener> MakeHtmlIndex(RunState& run, const HtmlSource& source);
+
+// The end of a run's HTML, either edition's: the pages an earlier run left
+// beyond this run's are erased (`kept` as PrunePages takes it), and the
+// first page is written. Failures join run.failed.
+void WriteFirstPage(RunState& run, std::string_view page, const std::vector<std::pair<std::string, int>>& kept);
 
 // The output name of the first page: DOSAD + "Dizin.html".
 std::string HtmlFirstPageName(const RunState& run);
