@@ -1,0 +1,125 @@
+#include "suggest/marking_census.h"
+
+#include <algorithm>
+
+namespace kelimora {
+
+// A word that begins with a mark, or holds both marks, is invalid: the
+// index files it as a problem, and it has no form here.
+uint32_t MarkingCensus::AddWay(std::string_view token, uint64_t hash) {
+  const uint32_t w = ways_.Add(token, hash);
+  const bool dot = token.find('.') != std::string_view::npos;
+  const bool dash = token.find('-') != std::string_view::npos;
+  if (IsMark(token[0]) || (dot && dash)) return w;
+  char bare[Token::kCapacity];
+  size_t n = 0;
+  for (char c : token)
+    if (!IsMark(c)) bare[n++] = c;
+  const uint32_t f = forms_.Add({bare, n});
+  Way& way = ways_[w];
+  WordForm& form = forms_[f];
+  way.form = f;
+  way.marked = dot || dash;
+  way.next = form.first;
+  form.first = w;
+  if (way.marked) {
+    form.marked = w;
+    ++form.marked_ways;
+  } else {
+    form.unmarked = w;
+  }
+  return w;
+}
+
+void MarkingCensus::Settle() {
+  uint32_t shown_ways = 0;
+  for (uint32_t w = 0; w < ways_.size(); ++w) {
+    Way& way = ways_[w];
+    if (way.form == kNoEntry) continue;
+    forms_[way.form].count += way.count;
+    if (forms_[way.form].inconsistent()) way.refs = shown_ways++;
+  }
+  refs_.assign(size_t(shown_ways) * kShownRefs, 0);
+  ref_counts_.assign(shown_ways, 0);
+  for (uint32_t f = 0; f < forms_.size(); ++f)
+    if (forms_[f].inconsistent()) inconsistent_.push_back(f);
+  std::sort(inconsistent_.begin(), inconsistent_.end(), [&](uint32_t a, uint32_t b) {
+    if (forms_[a].count != forms_[b].count) return forms_[a].count > forms_[b].count;
+    return forms_.key(a) < forms_.key(b);
+  });
+
+  CollectParts();
+  for (uint32_t f = 0; f < forms_.size(); ++f)
+    if (forms_[f].marked_ways == 0) Guess(f);
+  // Forms by their best split, then the form's splits by their own.
+  std::vector<uint64_t> best(forms_.size(), 0);
+  for (const Split& s : guesses_) best[s.form] = std::max(best[s.form], s.score());
+  std::sort(guesses_.begin(), guesses_.end(), [&](const Split& a, const Split& b) {
+    if (a.form != b.form) {
+      if (best[a.form] != best[b.form]) return best[a.form] > best[b.form];
+      return forms_.key(a.form) < forms_.key(b.form);
+    }
+    if (a.score() != b.score()) return a.score() > b.score();
+    return a.head_len < b.head_len;
+  });
+}
+
+void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
+  const uint32_t r = ways_[w].refs;
+  uint32_t& n = ref_counts_[r];
+  uint32_t* slots = &refs_[size_t(r) * kShownRefs];
+  if (n > 0 && slots[std::min<uint32_t>(n, kShownRefs) - 1] == ref) return;
+  if (n < kShownRefs) slots[n] = ref;
+  if (n <= kShownRefs) ++n;
+}
+
+// The heads and suffixes of the marked ways, each with how often it
+// occurs, and each suffix's commonest spelling.
+void MarkingCensus::CollectParts() {
+  char key[Token::kCapacity + 1];
+  for (uint32_t w = 0; w < ways_.size(); ++w) {
+    const Way& way = ways_[w];
+    if (way.form == kNoEntry || !way.marked) continue;
+    const std::string_view text = ways_.key(w);
+    const size_t cut = text.find_first_of(".-");
+    heads_[heads_.Add(text.substr(0, cut + 1))].count += way.count;
+    spellings_[spellings_.Add(text.substr(cut))].count += way.count;
+  }
+  for (uint32_t s = 0; s < spellings_.size(); ++s) {
+    const std::string_view text = spellings_.key(s);
+    size_t n = 0;
+    key[n++] = text[0];
+    for (char c : text.substr(1))
+      if (!IsMark(c)) key[n++] = c;
+    Tally& suffix = suffixes_[suffixes_.Add({key, n})];
+    suffix.count += spellings_[s].count;
+    if (spellings_[s].count > suffix.best_count) {
+      suffix.best = s;
+      suffix.best_count = spellings_[s].count;
+    }
+  }
+}
+
+// Every way the form splits into a head the text has and a suffix it has.
+void MarkingCensus::Guess(uint32_t f) {
+  const std::string_view text = forms_.key(f);
+  char key[Token::kCapacity + 1];
+  bool any = false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    for (char mark : {'.', '-'}) {
+      std::copy(text.begin(), text.begin() + i, key);
+      key[i] = mark;
+      const uint32_t h = heads_.Find({key, i + 1});
+      if (h == kNoEntry) continue;
+      key[0] = mark;
+      std::copy(text.begin() + i, text.end(), key + 1);
+      const uint32_t s = suffixes_.Find({key, text.size() - i + 1});
+      if (s == kNoEntry) continue;
+      guesses_.push_back({f, uint8_t(i), mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
+      any = true;
+    }
+  }
+  guessed_forms_ += any;
+}
+
+}  // namespace kelimora
