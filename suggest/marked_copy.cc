@@ -15,6 +15,9 @@ void AppendInTextEncoding(std::string& out, std::string_view cp1254, bool utf8) 
 MarkedCopy::MarkedCopy(MarkingCensus& census, OutputFile& copy, bool utf8)
     : census_(census), copy_(copy), utf8_(utf8), positions_(utf8) {
   ref_start_.push_back(0);
+  // A line is a reference, the word twice and some 8 bytes more: room
+  // for the lines of the suggestions the census foresees, made at once.
+  lines_.reserve(size_t(census.to_suggest()) * 32);
 }
 
 std::string_view MarkedCopy::reference(uint32_t ref) const {

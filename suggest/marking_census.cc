@@ -37,12 +37,15 @@ void MarkingCensus::Settle() {
     Way& way = ways_[w];
     if (way.form == kNoEntry) continue;
     forms_[way.form].count += way.count;
+    if (!way.marked) to_suggest_ += way.count;
     if (forms_[way.form].inconsistent()) way.refs = shown_ways++;
   }
   refs_.assign(size_t(shown_ways) * kShownRefs, 0);
   ref_counts_.assign(shown_ways, 0);
-  for (uint32_t f = 0; f < forms_.size(); ++f)
+  for (uint32_t f = 0; f < forms_.size(); ++f) {
     if (forms_[f].inconsistent()) inconsistent_.push_back(f);
+    if (!forms_[f].suggested()) to_suggest_ -= forms_[f].unmarked == kNoEntry ? 0 : ways_[forms_[f].unmarked].count;
+  }
   std::sort(inconsistent_.begin(), inconsistent_.end(), [&](uint32_t a, uint32_t b) {
     if (forms_[a].count != forms_[b].count) return forms_[a].count > forms_[b].count;
     return forms_.key(a) < forms_.key(b);
@@ -51,9 +54,11 @@ void MarkingCensus::Settle() {
   CollectParts();
   for (uint32_t f = 0; f < forms_.size(); ++f)
     if (forms_[f].marked_ways == 0) Guess(f);
-  // Forms by their best split, then the form's splits by their own.
-  std::vector<uint64_t> best(forms_.size(), 0);
-  for (const Split& s : guesses_) best[s.form] = std::max(best[s.form], s.score());
+  // Forms by their best split's evidence over the form's own count (a
+  // word written often and never marked is most likely meant bare), then
+  // the form's splits by their own evidence.
+  std::vector<double> best(forms_.size(), 0);
+  for (const Split& s : guesses_) best[s.form] = std::max(best[s.form], double(s.score()) / forms_[s.form].count);
   std::sort(guesses_.begin(), guesses_.end(), [&](const Split& a, const Split& b) {
     if (a.form != b.form) {
       if (best[a.form] != best[b.form]) return best[a.form] > best[b.form];

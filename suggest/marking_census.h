@@ -81,9 +81,12 @@ class MarkingCensus {
 
   // The inconsistent forms, most occurrences first.
   const std::vector<uint32_t>& inconsistent() const { return inconsistent_; }
-  // The guesses, best evidence first, a form's splits together.
+  // The guesses, best evidence first (for the form's count), a form's
+  // splits together.
   const std::vector<Split>& guesses() const { return guesses_; }
   uint32_t guessed_forms() const { return guessed_forms_; }
+  // The unmarked occurrences of the forms marked one way elsewhere.
+  long long to_suggest() const { return to_suggest_; }
   std::string_view spelling(uint32_t s) const { return spellings_.key(s); }
 
  private:
@@ -110,6 +113,7 @@ class MarkingCensus {
   StringTable<Tally> spellings_;
   std::vector<Split> guesses_;
   uint32_t guessed_forms_ = 0;
+  long long to_suggest_ = 0;
 };
 
 // The mark characters.

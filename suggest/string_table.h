@@ -24,9 +24,9 @@ class StringTable {
   uint32_t Find(std::string_view key, uint64_t hash) const {
     if (slots_.empty()) return kNone;
     for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
-      const uint32_t e = slots_[s];
-      if (e == kNone) return kNone;
-      if (entries_[e].hash == hash && this->key(e) == key) return e;
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) return kNone;
+      if (slot >> 32 == hash >> 32 && this->key(uint32_t(slot)) == key) return uint32_t(slot);
     }
   }
 
@@ -36,14 +36,14 @@ class StringTable {
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     size_t s = hash & mask_;
     for (;; s = (s + 1) & mask_) {
-      const uint32_t e = slots_[s];
-      if (e == kNone) break;
-      if (entries_[e].hash == hash && this->key(e) == key) return e;
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) break;
+      if (slot >> 32 == hash >> 32 && this->key(uint32_t(slot)) == key) return uint32_t(slot);
     }
     const uint32_t e = uint32_t(entries_.size());
     entries_.push_back({hash, arena_.size(), uint32_t(key.size()), Value{}});
     arena_.append(key);
-    slots_[s] = e;
+    slots_[s] = Slot(hash, e);
     return e;
   }
 
@@ -62,16 +62,21 @@ class StringTable {
 
   void Grow() {
     const size_t n = slots_.empty() ? 1024 : slots_.size() * 2;
-    slots_.assign(n, kNone);
+    slots_.assign(n, kEmpty);
     mask_ = n - 1;
     for (uint32_t e = 0; e < entries_.size(); ++e) {
       size_t s = entries_[e].hash & mask_;
-      while (slots_[s] != kNone) s = (s + 1) & mask_;
-      slots_[s] = e;
+      while (slots_[s] != kEmpty) s = (s + 1) & mask_;
+      slots_[s] = Slot(entries_[e].hash, e);
     }
   }
 
-  std::vector<uint32_t> slots_;
+  // A slot holds the entry's number and the high half of its hash, so
+  // that a probe past other keys need not look at their entries.
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+  static uint64_t Slot(uint64_t hash, uint32_t e) { return (hash >> 32) << 32 | e; }
+
+  std::vector<uint64_t> slots_;
   size_t mask_ = 0;
   std::vector<Entry> entries_;
   std::string arena_;

@@ -56,7 +56,7 @@ std::string SuggestMarks(RunState& run, const InputFile& text) {
 
   OutputFile report;
   report.Open(report_name.view(), as_is);
-  report.Put(SuggestionReport(census, marked, utf8));
+  WriteSuggestionReport(report, census, marked, utf8);
   report.Commit();
   run.failed.Note(report);
   return Counted(long(census.inconsistent().size()), "inconsistent form", "inconsistent forms") + ", " +

@@ -81,8 +81,11 @@ class Report {
     if (!splits.empty()) out_ += "\r\n";
   }
 
-  void Raw(const std::string& bytes) { out_ += bytes; }
-  std::string Take() { return std::move(out_); }
+  // Puts what was made so far.
+  void PutInto(OutputFile& file) {
+    file.Put(out_);
+    out_.clear();
+  }
 
  private:
   void Folded(std::string_view cp1254) { AppendInTextEncoding(out_, cp1254, utf8_); }
@@ -96,15 +99,16 @@ class Report {
 
 }  // namespace
 
-std::string SuggestionReport(const MarkingCensus& census, const MarkedCopy& copy, bool utf8) {
+void WriteSuggestionReport(OutputFile& out, const MarkingCensus& census, const MarkedCopy& copy, bool utf8) {
   Report report(census, copy, utf8);
   report.Heading(kInconsistentHeading, census.inconsistent().size());
   for (uint32_t f : census.inconsistent()) report.Inconsistent(f);
   report.Heading(kSuggestedHeading, copy.suggestions());
-  report.Raw(copy.lines());
+  report.PutInto(out);
+  out.Put(copy.lines());
   report.Heading(kGuessesHeading, census.guessed_forms());
   report.Guesses();
-  return report.Take();
+  report.PutInto(out);
 }
 
 }  // namespace kelimora

@@ -3,13 +3,12 @@
 // suggested marks, the guesses. In the text's encoding, CR LF.
 #pragma once
 
-#include <string>
-
+#include "output/output_file.h"
 #include "suggest/marked_copy.h"
 #include "suggest/marking_census.h"
 
 namespace kelimora {
 
-std::string SuggestionReport(const MarkingCensus& census, const MarkedCopy& copy, bool utf8);
+void WriteSuggestionReport(OutputFile& out, const MarkingCensus& census, const MarkedCopy& copy, bool utf8);
 
 }  // namespace kelimora

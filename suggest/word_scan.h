@@ -55,6 +55,17 @@ class WordScan {
   // Folds the token raw[0, n) (with the byte after it, the separator, when
   // there is one) into token_; its kept bytes.
   int Fold(const unsigned char* raw, size_t n, bool separated);
+  // The same for a UTF-8 token of ASCII and two-byte characters the code
+  // page has, without the decoder: such a token decodes to those
+  // characters' bytes, nothing composing (the letters of the code page
+  // compose only with combining marks, which it lacks). False for any
+  // other token.
+  bool FoldPlain(const unsigned char* raw, size_t n, int& kept);
+  void Keep(unsigned char b, int& kept) {
+    if (classes_.cls[b] != ByteClasses::kKeep) return;
+    if (kept < Token::kCapacity) token_.s[token_.len++] = char(classes_.value[b]);
+    ++kept;
+  }
 
   static constexpr size_t kBuffer = size_t(1) << 20;
   // A run of bytes this long without a blank is no word.
@@ -65,6 +76,9 @@ class WordScan {
   std::unique_ptr<Utf8Decoder> decoder_;
   std::unique_ptr<unsigned char[]> buf_;
   std::unique_ptr<unsigned char[]> decoded_;
+  // The code page's byte for each two-byte character (U+0080 to U+07FF),
+  // -1 when it has none.
+  std::unique_ptr<int16_t[]> two_byte_;
   const unsigned char* end_;  // of the bytes read into buf_
   long long read_ = 0;        // bytes of the file read
   bool eof_ = false;
