@@ -39,15 +39,11 @@ uint32_t MarkedCopy::CurrentRef(const RawWord& w) {
 
 void MarkedCopy::Word(const RawWord& w) {
   const std::string_view raw(reinterpret_cast<const char*>(w.raw), w.raw_len);
-  const uint32_t v = census_.FindWay(w.token);
-  const Way* way = v == kNoEntry ? nullptr : &census_.way(v);
-  if (way == nullptr || way->form == kNoEntry) {
-    copy_.Put(raw);
-    return;
-  }
-  const WordForm& form = census_.form(way->form);
-  if (form.inconsistent()) census_.NoteRef(v, CurrentRef(w));
-  if (way->marked || !form.suggested() || !PutMarked(w, census_.way_text(form.marked))) {
+  const uint32_t v = census_.WayOf(words_++);
+  const MarkingCensus::Action action = v == kNoEntry ? MarkingCensus::kNothing : census_.ActionOf(v);
+  if (action != MarkingCensus::kNothing) census_.NoteRef(v, CurrentRef(w));
+  if (action != MarkingCensus::kSuggest ||
+      !PutMarked(w, census_.way_text(census_.form(census_.way(v).form).marked))) {
     copy_.Put(raw);
     return;
   }

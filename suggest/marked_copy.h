@@ -44,6 +44,7 @@ class MarkedCopy {
   KeptPositions positions_;
   std::string lines_;
   long long suggestions_ = 0;
+  size_t words_ = 0;                 // read so far
   std::string ref_text_;             // the references noted, end to end
   std::vector<uint32_t> ref_start_;  // each one's start, and the end
   long long ref_serial_ = -1;        // of the reference last noted

@@ -20,9 +20,11 @@ namespace kelimora {
 constexpr uint32_t kNoEntry = UINT32_MAX;
 
 struct Way {
-  uint32_t form = kNoEntry;  // kNoEntry: an invalid word, which no form has
-  uint32_t count = 0;
+  uint32_t form = kNoEntry;
+  uint32_t count = 0;        // of an unmarked way, known once settled
   uint32_t next = kNoEntry;  // the form's next way
+  uint32_t text = 0;         // a marked way's text: where in the census's arena
+  uint8_t len = 0;           // ... and how long
   bool marked = false;
   uint32_t refs = kNoEntry;  // its references, for an inconsistent form
 };
@@ -32,7 +34,8 @@ struct WordForm {
   uint32_t unmarked = kNoEntry;  // its way without marks
   uint32_t marked = kNoEntry;    // a way with marks (the one, when only one)
   uint32_t marked_ways = 0;
-  uint32_t count = 0;            // occurrences
+  uint32_t unmarked_count = 0;   // kept here, where the look-up lands
+  uint32_t count = 0;            // occurrences, once settled
   bool inconsistent() const { return marked_ways + (unmarked != kNoEntry ? 1 : 0) > 1; }
   bool suggested() const { return marked_ways == 1 && unmarked != kNoEntry; }
 };
@@ -51,21 +54,28 @@ struct Split {
 
 class MarkingCensus {
  public:
-  // Tallies one occurrence of a word (folded, trailing dots gone).
-  void Count(std::string_view token) {
-    const uint64_t h = ways_.Hash(token);
-    uint32_t w = ways_.Find(token, h);
-    if (w == kNoEntry) w = AddWay(token, h);
-    ++ways_[w].count;
-  }
+  // Tallies one occurrence of a word (folded, trailing dots gone), the
+  // next of the text.
+  void Count(std::string_view token) { occurrences_.push_back(WayFor(token)); }
 
-  // After the whole text: the heads and suffixes, the guesses, and room
-  // for the references of the inconsistent forms' ways.
+  // After the whole text: the inconsistent forms, and room for the
+  // references of their ways.
   void Settle();
+  // Then, beside the second reading (which notes references and touches
+  // nothing else): the heads and suffixes, and the guesses.
+  void FindGuesses();
 
-  uint32_t FindWay(std::string_view token) const { return ways_.Find(token); }
+  // The way of the text's n-th word (from 0), as counted.
+  uint32_t WayOf(size_t n) const { return n < occurrences_.size() ? occurrences_[n] : kNoEntry; }
+  // What the second reading does with a word of a way: a byte per way,
+  // so that the many words that need nothing cost no look at their way.
+  enum Action : uint8_t { kNothing, kNoteRef, kSuggest };
+  Action ActionOf(uint32_t w) const { return Action(actions_[w]); }
   const Way& way(uint32_t w) const { return ways_[w]; }
-  std::string_view way_text(uint32_t w) const { return ways_.key(w); }
+  std::string_view way_text(uint32_t w) const {
+    const Way& way = ways_[w];
+    return way.marked ? std::string_view(marked_text_).substr(way.text, way.len) : forms_.key(way.form);
+  }
   const WordForm& form(uint32_t f) const { return forms_[f]; }
   std::string_view form_text(uint32_t f) const { return forms_.key(f); }
   uint32_t form_count() const { return forms_.size(); }
@@ -90,12 +100,25 @@ class MarkingCensus {
   std::string_view spelling(uint32_t s) const { return spellings_.key(s); }
 
  private:
-  uint32_t AddWay(std::string_view token, uint64_t hash);
+  // The way of a word, made if new; kNoEntry for an invalid word.
+  uint32_t WayFor(std::string_view token);
+  uint32_t NewWay(uint32_t f, std::string_view marked_text);
   void CollectParts();
   void Guess(uint32_t f);
+  // The hash of a suffix key, mark and rest, from the hash of the rest,
+  // which Guess rolls from the end of the form split by split.
+  static uint64_t SuffixHash(char mark, uint64_t rest);
+  static uint64_t Roll(char c, uint64_t rest) { return rest * 0x100000001B3ull + uint8_t(c) + 1; }
 
-  StringTable<Way> ways_;
+  // The forms, looked up by their text; each with its ways, which are
+  // few, in a list.
   StringTable<WordForm> forms_;
+  std::vector<Way> ways_;
+  std::string marked_text_;
+  // The way of every word of the text, in order: the second reading
+  // finds each word's way here instead of looking it up again.
+  std::vector<uint32_t> occurrences_;
+  std::vector<uint8_t> actions_;
   std::vector<uint32_t> inconsistent_;
   std::vector<uint32_t> refs_;
   std::vector<uint32_t> ref_counts_;

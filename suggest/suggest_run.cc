@@ -1,6 +1,9 @@
 #include "suggest/suggest_run.h"
 
+#include <thread>
+
 #include "output/output_file.h"
+#include "platform/way_out.h"
 #include "suggest/marked_copy.h"
 #include "suggest/marking_census.h"
 #include "suggest/suggestion_report.h"
@@ -40,9 +43,13 @@ std::string SuggestMarks(RunState& run, const InputFile& text) {
   OutputFile copy;
   copy.Open(copy_name.view(), as_is);
   MarkedCopy marked(census, copy, utf8);
-  if (error == 0) {
-    WordScan scan(text, utf8);
-    error = scan.Run(marked);
+  {
+    std::thread guessing = way_out::HelperThread([&] { census.FindGuesses(); });
+    if (error == 0) {
+      WordScan scan(text, utf8);
+      error = scan.Run(marked);
+    }
+    guessing.join();
   }
   if (error != 0) {
     // A text that cannot be read again gives no copy of it: the copy

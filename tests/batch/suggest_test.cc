@@ -2,6 +2,7 @@
 // with every kind of slip: an unmarked word, a mark at another place, "-"
 // against ".", and a form the text never marks that splits two ways.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -40,11 +41,11 @@ const std::string kMarked =
 
 const std::string kReport =
     "Tutars\xFDz bi\xE7imler: 5\r\n"
+    "kitaplar: kitap.lar 2 (1, 2); kitaplar 2 (3, 4)\r\n"
     "evlerde: ev.ler.de 2 (1, 2); ev.lerde 1 (3); evlerde 1 (4)\r\n"
     "geldi: gel-di 2 (1, 2); gel.di 1 (3); geldi 1 (4)\r\n"
-    "kitaplar: kitap.lar 2 (1, 2); kitaplar 2 (3, 4)\r\n"
-    "istanbulun: istanbul.un 1 (5); istanbulun 1 (5)\r\n"
     "yaz: yaz- 1 (1); yaz 1 (4)\r\n"
+    "istanbulun: istanbul.un 1 (5); istanbulun 1 (5)\r\n"
     "\xD6nerilen i\xFE" "aretler: 4\r\n"
     "3: kitaplar. -> kitap.lar.\r\n"
     "4: Kitaplar -> Kitap.lar\r\n"
@@ -128,6 +129,19 @@ TEST(Suggest, OnlyWhenAskedAndOnlyByTheCurrentEdition) {
   r = RunIn(dir, kEarlier, {"--suggest", "metin"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("kelimora-2.1a: --suggest: unknown option"), std::string::npos) << r.err;
+}
+
+// A report that cannot be written is a failure like any output's; the
+// marked copy is written all the same.
+TEST(Suggest, AReportThatCannotBeWrittenEndsWith1) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", kText);
+  ASSERT_EQ(::mkdir((dir / "metinOneri.txt").c_str(), 0755), 0);
+  const testing_process::Result r = RunIn(dir, kCurrent, {"-q", "--suggest", "metin"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kelimora: metinOneri.txt: not written, the earlier file kept: Is a directory"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(dir / "metinIsaretli.txt"), kMarked);
 }
 
 }  // namespace
