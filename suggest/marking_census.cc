@@ -120,7 +120,9 @@ void MarkingCensus::CollectParts() {
     if (!way.marked) continue;
     const std::string_view text = way_text(w);
     const size_t cut = text.find_first_of(".-");
-    heads_[heads_.Add(text.substr(0, cut + 1))].count += way.count;
+    uint64_t head = 0;
+    for (size_t i = 0; i < cut; ++i) head = Roll(text[i], head);
+    heads_[heads_.Add(text.substr(0, cut + 1), HeadHash(head, text[cut]))].count += way.count;
     spellings_[spellings_.Add(text.substr(cut))].count += way.count;
   }
   for (uint32_t s = 0; s < spellings_.size(); ++s) {
@@ -140,8 +142,7 @@ void MarkingCensus::CollectParts() {
   }
 }
 
-uint64_t MarkingCensus::SuffixHash(char mark, uint64_t rest) {
-  uint64_t h = Roll(mark, rest);
+uint64_t MarkingCensus::Mixed(uint64_t h) {
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   return h ^ (h >> 32);
@@ -150,23 +151,21 @@ uint64_t MarkingCensus::SuffixHash(char mark, uint64_t rest) {
 // Every way the form splits into a head the text has and a suffix it has.
 void MarkingCensus::Guess(uint32_t f) {
   const std::string_view text = forms_.key(f);
-  char key[Token::kCapacity + 1];
+  uint64_t head[Token::kCapacity + 1];  // of the form's first i bytes
+  head[0] = 0;
+  for (size_t i = 0; i < text.size(); ++i) head[i + 1] = Roll(text[i], head[i]);
   bool any = false;
-  // From the shortest suffix to the longest, the suffix's hash rolled on
-  // by a letter at a time; the suffixes are looked at first, being few.
+  // From the shortest suffix to the longest; the suffixes are looked at
+  // first, being few.
   uint64_t rest = 0;
   for (size_t i = text.size() - 1; i >= 1; --i) {
     rest = Roll(text[i], rest);
-    for (char mark : {'.', '-'}) {
-      key[0] = mark;
-      std::copy(text.begin() + i, text.end(), key + 1);
-      const uint32_t s = suffixes_.Find({key, text.size() - i + 1}, SuffixHash(mark, rest));
+    for (const char* mark : {".", "-"}) {
+      const uint32_t s = suffixes_.FindParts(mark, text.substr(i), SuffixHash(*mark, rest));
       if (s == kNoEntry) continue;
-      std::copy(text.begin(), text.begin() + i, key);
-      key[i] = mark;
-      const uint32_t h = heads_.Find({key, i + 1});
+      const uint32_t h = heads_.FindParts(text.substr(0, i), mark, HeadHash(head[i], *mark));
       if (h == kNoEntry) continue;
-      guesses_.push_back({f, uint8_t(i), mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
+      guesses_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
       any = true;
     }
   }

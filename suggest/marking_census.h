@@ -105,10 +105,13 @@ class MarkingCensus {
   uint32_t NewWay(uint32_t f, std::string_view marked_text);
   void CollectParts();
   void Guess(uint32_t f);
-  // The hash of a suffix key, mark and rest, from the hash of the rest,
-  // which Guess rolls from the end of the form split by split.
-  static uint64_t SuffixHash(char mark, uint64_t rest);
-  static uint64_t Roll(char c, uint64_t rest) { return rest * 0x100000001B3ull + uint8_t(c) + 1; }
+  // The hashes of the heads and suffixes: rolled a letter at a time, so
+  // that Guess hashes every split of a form in one pass each way. A
+  // suffix's rest is rolled from its end; a head from its start.
+  static uint64_t Roll(char c, uint64_t h) { return h * 0x100000001B3ull + uint8_t(c) + 1; }
+  static uint64_t Mixed(uint64_t h);
+  static uint64_t SuffixHash(char mark, uint64_t rest) { return Mixed(Roll(mark, rest)); }
+  static uint64_t HeadHash(uint64_t head, char mark) { return Mixed(Roll(mark, head ^ 0x5BD1E995ull)); }
 
   // The forms, looked up by their text; each with its ways, which are
   // few, in a list.

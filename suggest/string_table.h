@@ -30,6 +30,19 @@ class StringTable {
     }
   }
 
+  // The entry of the key made of a and b end to end, without making it.
+  uint32_t FindParts(std::string_view a, std::string_view b, uint64_t hash) const {
+    if (slots_.empty()) return kNone;
+    for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) return kNone;
+      if (slot >> 32 != hash >> 32) continue;
+      const std::string_view k = key(uint32_t(slot));
+      if (k.size() == a.size() + b.size() && k.substr(0, a.size()) == a && k.substr(a.size()) == b)
+        return uint32_t(slot);
+    }
+  }
+
   // The entry of key, made with a Value{} when there is none.
   uint32_t Add(std::string_view key) { return Add(key, Hash(key)); }
   uint32_t Add(std::string_view key, uint64_t hash) {
