@@ -117,19 +117,21 @@ int WordScan::Run(Sink& sink) {
       overlong = true;
       continue;
     }
+    // Folded even when empty, for the separator it hands the decoder.
     const int kept = Fold(p, size_t(q - p), separated);
-    if (q == p) {
-    } else if (kept == 0 || overlong || kept > Token::kCapacity) {
-      sink.Text(p, size_t(q - p));
-    } else if (!has_ref) {
-      ref_.assign(token_.view());
-      has_ref = !ref_.empty();
-      ref_serial += has_ref;
-      sink.Text(p, size_t(q - p));
-    } else if (token_.empty()) {
-      sink.Text(p, size_t(q - p));
-    } else {
-      sink.Word(RawWord{p, size_t(q - p), token_.view(), kept, ref_.view(), ref_serial});
+    if (q > p) {
+      if (kept == 0 || overlong || kept > Token::kCapacity) {
+        sink.Text(p, size_t(q - p));
+      } else if (!has_ref) {
+        ref_.assign(token_.view());
+        has_ref = !ref_.empty();
+        ref_serial += has_ref;
+        sink.Text(p, size_t(q - p));
+      } else if (token_.empty()) {
+        sink.Text(p, size_t(q - p));
+      } else {
+        sink.Word(RawWord{p, size_t(q - p), token_.view(), kept, ref_.view(), ref_serial});
+      }
     }
     overlong = false;
     if (!separated) {
