@@ -136,6 +136,7 @@ void PrintTables(const Results& r) {
 
   PrintShapes(r);
   PrintCommands(r.commands, *r.Find(r.big_cur), *r.Find(r.big_old));
+  PrintSuggest(r.suggest);
 }
 
 // Every shape of text against single-threaded sort on the same records.
@@ -232,6 +233,7 @@ std::vector<Target> Targets(const Results& r) {
                        f.cur.whole_rss > 0 ? double(f.cur.whole_rss) : -1, limit, s});
   }
   CommandTargets(r.commands, bc, bo, targets);
+  SuggestTarget(r.suggest, targets);
   return targets;
 }
 

@@ -8,6 +8,7 @@
 #include "bench/commands.h"
 #include "bench/measure.h"
 #include "bench/report.h"
+#include "bench/suggest_row.h"
 #include "bench/texts.h"
 
 namespace kelimora::bench {
@@ -22,6 +23,7 @@ struct Results {
   long long terminal_lines = 0;
   TerminalFigures term;
   CommandFigures commands;
+  SuggestFigures suggest;
 
   const CorpusFigures* Find(const std::string& name) const;
 };

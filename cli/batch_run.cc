@@ -27,6 +27,7 @@
 #include "stages/progress.h"
 #include "stages/screen_layout.h"
 #include "entries/batch_sort.h"
+#include "suggest/suggest_run.h"
 #include "text/text_reader.h"
 
 namespace kelimora {
@@ -179,6 +180,7 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   run.listener = html.get();
   edition.write(con, run);
   AfterWriting(run);
+  const std::string marking = options.suggest ? SuggestMarks(run, text) : "";
   text.Close();
   progress.Clear();
 
@@ -197,6 +199,7 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   }
   if (std::string characters = CharacterSummary(run); !characters.empty())
     std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, characters).c_str());
+  if (!marking.empty()) std::fprintf(stderr, "%s\n", ErrorLine(edition, shown_name, marking).c_str());
   for (const std::string& line : FailureLines(edition, run)) std::fprintf(stderr, "%s\n", line.c_str());
   if (!run.failed.empty() || !reported) return kExitNotWritten;
   if (run.cut) return kExitCut;

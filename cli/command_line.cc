@@ -46,6 +46,8 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
       options.quiet = true;
     } else if (a == "--html") {
       options.html = true;
+    } else if (a == "--suggest" && edition.asks_count) {  // marks are the current edition's
+      options.suggest = true;
     } else if (a == "--encoding" || a.rfind("--encoding=", 0) == 0) {
       std::string value;
       if (a == "--encoding") {
@@ -96,7 +98,8 @@ std::string HelpText(const Edition& edition) {
   const bool current = edition.asks_count;
   std::string text;
   text += "Usage: " + p + (current ? " [-c | --counts]" : "") +
-          " [--encoding=auto|cp1254|utf-8] [--html] [-q | --quiet] NAME\n";
+          " [--encoding=auto|cp1254|utf-8] [--html]" + (current ? " [--suggest]" : "") +
+          " [-q | --quiet] NAME\n";
   text += "       " + p + " --help | --version\n";
   text += "       " + p + "                  (no arguments: the interactive program)\n\n";
   if (current) {
@@ -118,7 +121,15 @@ std::string HelpText(const Edition& edition) {
       "                    how the text is read; auto (the default) tells it\n"
       "                    from the text itself\n"
       "  --html            also write NAMEDizin.html, an index to read in a browser\n"
-      "  -q, --quiet       print no statistics\n"
+      "  -q, --quiet       print no statistics\n";
+  if (current)
+    text +=
+        "  --suggest         also check the morpheme marks: NAMEOneri.txt lists the\n"
+        "                    forms written in more than one way, the marks the text\n"
+        "                    suggests for unmarked words and guessed splits;\n"
+        "                    NAMEIsaretli.txt is the text with the suggested marks\n"
+        "                    inserted; the three counts go to standard error\n";
+  text +=
       "  --help            print this help\n"
       "  --version         print the program's name and edition\n"
       "  --                end of the options (for a NAME that begins with -)\n\n"

@@ -2,7 +2,7 @@
 // batch, without banner, dialogue or full screen, and says what happened
 // in its exit status.
 //
-//   kelimora [-c | --counts] [--encoding=auto|cp1254|utf-8] [--html] [-q | --quiet] NAME
+//   kelimora [-c | --counts] [--encoding=auto|cp1254|utf-8] [--html] [--suggest] [-q | --quiet] NAME
 //   kelimora-2.1a [--encoding=auto|cp1254|utf-8] [--html] [-q | --quiet] NAME
 //   kelimora --help | --version
 #pragma once

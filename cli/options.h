@@ -25,6 +25,7 @@ struct Options {
   EncodingChoice encoding = EncodingChoice::kAuto;
   bool html = false;
   bool quiet = false;
+  bool suggest = false;  // --suggest: the marking assistant's two files
   std::string name;  // as given: the input, with or without ".txt"
 };
 

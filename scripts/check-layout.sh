@@ -17,9 +17,10 @@ declare -A below=(
   [text]="base platform encodings"
   [stages]="base platform encodings entries output console text"
   [html]="base platform encodings entries output text stages"
-  [cli]="base platform encodings entries output console text stages html"
+  [suggest]="base platform encodings entries output console text stages"
+  [cli]="base platform encodings entries output console text stages html suggest"
   [earlier]="base platform encodings entries output console text stages html"
-  [apps]="base platform encodings entries output console text stages html cli earlier"
+  [apps]="base platform encodings entries output console text stages html suggest cli earlier"
 )
 # Library headers, and the one folder that may include each.
 declare -A library=([utf8proc.h]=encodings)

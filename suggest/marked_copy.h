@@ -1,0 +1,56 @@
+// The second reading of the text: the copy with the suggested marks
+// inserted (every other byte as it was), a line for each suggestion, and
+// the references of the ways of the inconsistent forms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/output_file.h"
+#include "suggest/kept_positions.h"
+#include "suggest/marking_census.h"
+#include "suggest/word_scan.h"
+
+namespace kelimora {
+
+// Appends Windows-1254 bytes in the text's encoding.
+void AppendInTextEncoding(std::string& out, std::string_view cp1254, bool utf8);
+
+class MarkedCopy {
+ public:
+  MarkedCopy(MarkingCensus& census, OutputFile& copy, bool utf8);
+
+  void Text(const unsigned char* p, size_t n) { copy_.Put({reinterpret_cast<const char*>(p), n}); }
+  void Word(const RawWord& w);
+
+  // "<reference>: <the word as written> -> <the word marked>", CR LF, in
+  // the text's encoding.
+  const std::string& lines() const { return lines_; }
+  long long suggestions() const { return suggestions_; }
+  // A reference noted with the census (Windows-1254, no leading zeros).
+  std::string_view reference(uint32_t ref) const;
+
+ private:
+  uint32_t CurrentRef(const RawWord& w);
+  // Puts the word with the marks of `marked` inserted into its bytes;
+  // false (nothing put) when its bytes cannot be mapped.
+  bool PutMarked(const RawWord& w, std::string_view marked);
+
+  MarkingCensus& census_;
+  OutputFile& copy_;
+  bool utf8_;
+  KeptPositions positions_;
+  std::string lines_;
+  long long suggestions_ = 0;
+  size_t words_ = 0;                 // read so far
+  std::string ref_text_;             // the references noted, end to end
+  std::vector<uint32_t> ref_start_;  // each one's start, and the end
+  long long ref_serial_ = -1;        // of the reference last noted
+  std::string word_;                 // the word being marked
+  uint32_t start_[Token::kCapacity];
+  uint32_t end_[Token::kCapacity];
+};
+
+}  // namespace kelimora

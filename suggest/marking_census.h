@@ -1,0 +1,148 @@
+// The ways a text writes each word form. A form is a word folded as the
+// index folds it with its morpheme marks ("." and "-") taken out; a way is
+// the word with its marks, or without any. Tallied over the whole text
+// first; then each form is settled: written one way only (nothing to say),
+// several ways (inconsistent), its unmarked occurrences to be marked the
+// one way the text marks it elsewhere (a suggestion), or never marked but
+// made of a head word and a suffix the text has (a guess).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "suggest/string_table.h"
+#include "text/scan.h"
+
+namespace kelimora {
+
+constexpr uint32_t kNoEntry = UINT32_MAX;
+
+struct Way {
+  uint32_t form = kNoEntry;
+  uint32_t count = 0;        // of an unmarked way, known once settled
+  uint32_t next = kNoEntry;  // the form's next way
+  uint32_t text = 0;         // a marked way's text: where in the census's arena
+  uint8_t len = 0;           // ... and how long
+  bool marked = false;
+  uint32_t refs = kNoEntry;  // its references, for an inconsistent form
+};
+
+struct WordForm {
+  uint32_t first = kNoEntry;     // its first way
+  uint32_t unmarked = kNoEntry;  // its way without marks
+  uint32_t marked = kNoEntry;    // a way with marks (the one, when only one)
+  uint32_t marked_ways = 0;
+  uint32_t unmarked_count = 0;   // kept here, where the look-up lands
+  uint32_t count = 0;            // occurrences, once settled
+  bool inconsistent() const { return marked_ways + (unmarked != kNoEntry ? 1 : 0) > 1; }
+  bool suggested() const { return marked_ways == 1 && unmarked != kNoEntry; }
+};
+
+// One way a never-marked form may split: its head word (with the mark
+// after it) and a suffix the text has.
+struct Split {
+  uint32_t form;
+  uint8_t head_len;   // bytes of the form in the head
+  char mark;          // '.' or '-'
+  uint32_t suffix;    // the suffix's commonest spelling (an entry of spellings)
+  uint32_t head_count;
+  uint32_t suffix_count;
+  uint64_t score() const { return uint64_t(head_count) * suffix_count; }
+};
+
+class MarkingCensus {
+ public:
+  // Tallies one occurrence of a word (folded, trailing dots gone), the
+  // next of the text.
+  void Count(std::string_view token) { occurrences_.push_back(WayFor(token)); }
+
+  // After the whole text: the inconsistent forms, and room for the
+  // references of their ways.
+  void Settle();
+  // Then, beside the second reading (which notes references and touches
+  // nothing else): the heads and suffixes, and the guesses.
+  void FindGuesses();
+
+  // The way of the text's n-th word (from 0), as counted.
+  uint32_t WayOf(size_t n) const { return n < occurrences_.size() ? occurrences_[n] : kNoEntry; }
+  // What the second reading does with a word of a way: a byte per way,
+  // so that the many words that need nothing cost no look at their way.
+  enum Action : uint8_t { kNothing, kNoteRef, kSuggest };
+  Action ActionOf(uint32_t w) const { return Action(actions_[w]); }
+  const Way& way(uint32_t w) const { return ways_[w]; }
+  std::string_view way_text(uint32_t w) const {
+    const Way& way = ways_[w];
+    return way.marked ? std::string_view(marked_text_).substr(way.text, way.len) : forms_.key(way.form);
+  }
+  const WordForm& form(uint32_t f) const { return forms_[f]; }
+  std::string_view form_text(uint32_t f) const { return forms_.key(f); }
+  uint32_t form_count() const { return forms_.size(); }
+
+  // References of an inconsistent form's way: the first few, each kept
+  // once.
+  static constexpr int kShownRefs = 8;
+  void NoteRef(uint32_t w, uint32_t ref);
+  // How many were noted, and whether more were left out.
+  int RefCount(uint32_t w) const { return ref_counts_[ways_[w].refs]; }
+  bool RefsLeftOut(uint32_t w) const { return ref_counts_[ways_[w].refs] > kShownRefs; }
+  uint32_t Ref(uint32_t w, int i) const { return refs_[size_t(ways_[w].refs) * kShownRefs + i]; }
+
+  // The inconsistent forms, most occurrences first.
+  const std::vector<uint32_t>& inconsistent() const { return inconsistent_; }
+  // The guesses, best evidence first (for the form's count), a form's
+  // splits together.
+  const std::vector<Split>& guesses() const { return guesses_; }
+  uint32_t guessed_forms() const { return guessed_forms_; }
+  // The unmarked occurrences of the forms marked one way elsewhere.
+  long long to_suggest() const { return to_suggest_; }
+  std::string_view spelling(uint32_t s) const { return spellings_.key(s); }
+
+ private:
+  // The way of a word, made if new; kNoEntry for an invalid word.
+  uint32_t WayFor(std::string_view token);
+  uint32_t NewWay(uint32_t f, std::string_view marked_text);
+  void CollectParts();
+  void Guess(uint32_t f);
+  // The hashes of the heads and suffixes: rolled a letter at a time, so
+  // that Guess hashes every split of a form in one pass each way. A
+  // suffix's rest is rolled from its end; a head from its start.
+  static uint64_t Roll(char c, uint64_t h) { return h * 0x100000001B3ull + uint8_t(c) + 1; }
+  static uint64_t Mixed(uint64_t h);
+  static uint64_t SuffixHash(char mark, uint64_t rest) { return Mixed(Roll(mark, rest)); }
+  static uint64_t HeadHash(uint64_t head, char mark) { return Mixed(Roll(mark, head ^ 0x5BD1E995ull)); }
+
+  // The forms, looked up by their text; each with its ways, which are
+  // few, in a list.
+  StringTable<WordForm> forms_;
+  std::vector<Way> ways_;
+  std::string marked_text_;
+  // The way of every word of the text, in order: the second reading
+  // finds each word's way here instead of looking it up again.
+  std::vector<uint32_t> occurrences_;
+  std::vector<uint8_t> actions_;
+  std::vector<uint32_t> inconsistent_;
+  std::vector<uint32_t> refs_;
+  std::vector<uint32_t> ref_counts_;
+
+  // Heads: the part before the first mark, with the mark ("gel-", "ev.").
+  // Suffixes: the mark and the rest without its marks ("-iyor", ".lerde").
+  // Spellings: the mark and the rest as written (".ler.de").
+  struct Tally {
+    uint32_t count = 0;
+    uint32_t best = kNoEntry;  // of a suffix: its commonest spelling
+    uint32_t best_count = 0;
+  };
+  StringTable<Tally> heads_;
+  StringTable<Tally> suffixes_;
+  StringTable<Tally> spellings_;
+  std::vector<Split> guesses_;
+  uint32_t guessed_forms_ = 0;
+  long long to_suggest_ = 0;
+};
+
+// The mark characters.
+inline bool IsMark(char c) { return c == '.' || c == '-'; }
+
+}  // namespace kelimora
