@@ -70,7 +70,7 @@ sanitize: deps
 	$(CMAKE) -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKELIMORA_SANITIZE=ON \
 	  -DKELIMORA_WERROR=ON -DKELIMORA_TESTS=ON
 	$(CMAKE) --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser|heavy'
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE 'e2e|browser|heavy|injected'
 
 test: unit-tests sanitize wine-tests
 
