@@ -103,6 +103,8 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   static RunState run(list);
   run.DOSAD.assign(cp1254_base);
   run.SAYIM = options.counts ? 1 : 0;
+  run.conventions = {options.natural_refs, options.line_numbers, options.plus_mark, options.apostrophe_mark,
+                     options.beside,       options.lf_newlines,  options.by_count};
   for (int i = 0; i < kBarCells; ++i) run.bar.SAHA.push_back(char(kBarCell));
 
   Str name = run.DOSAD;

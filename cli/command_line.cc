@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <set>
 
 #include "cli/batch_run.h"
 #include "cli/run_report.h"
@@ -21,6 +22,70 @@ bool TakeEncoding(const std::string& value, Options& options) {
   return true;
 }
 
+// The options of the conventions a text is written in and its outputs
+// are read by. Each may be given once. Returns false when `a` is not one
+// of them; otherwise true, with `error` set on a usage error.
+bool TakeConvention(const Edition& edition, const std::string& a, Options& options, std::set<std::string>& seen,
+                    std::string& error) {
+  const bool current = edition.asks_count;
+  const size_t eq = a.find('=');
+  const std::string option = a.substr(0, eq);
+  const bool has_value = eq != std::string::npos;
+  const std::string value = has_value ? a.substr(eq + 1) : "";
+  const bool known = (current && (option == "--refs" || option == "--line-numbers" || option == "--suffix-marks" ||
+                                  option == "--beside")) ||
+                     option == "--newline" || (!current && option == "--by-count");
+  if (!known) return false;
+  if (!seen.insert(option).second) {
+    error = option + ": given twice";
+    return true;
+  }
+  const bool wants_value = option == "--refs" || option == "--suffix-marks" || option == "--newline";
+  if (wants_value != has_value) {
+    error = wants_value ? option + ": a value is missing" : option + ": takes no value";
+    return true;
+  }
+  if (option == "--refs") {
+    if (value == "natural") {
+      options.natural_refs = true;
+    } else if (value != "text") {
+      error = a + ": not a reference order (natural or text)";
+    }
+  } else if (option == "--newline") {
+    if (value == "lf") {
+      options.lf_newlines = true;
+    } else if (value != "crlf") {
+      error = a + ": not a line end (lf or crlf)";
+    }
+  } else if (option == "--suffix-marks") {
+    // ".", "+", the apostrophe and U+2019 (as UTF-8); "." always among them.
+    bool dot = false;
+    for (size_t k = 0; k < value.size() && error.empty(); ++k) {
+      if (value[k] == '.') {
+        dot = true;
+      } else if (value[k] == '+') {
+        options.plus_mark = true;
+      } else if (value[k] == '\'') {
+        options.apostrophe_mark = true;
+      } else if (value.compare(k, 3, "\xE2\x80\x99") == 0) {
+        options.apostrophe_mark = true;
+        k += 2;
+      } else {
+        error = a + ": marks are \".\", \"+\" and the apostrophe (' or \xE2\x80\x99), \".\" among them";
+      }
+    }
+    if (error.empty() && !dot)
+      error = a + ": marks are \".\", \"+\" and the apostrophe (' or \xE2\x80\x99), \".\" among them";
+  } else if (option == "--line-numbers") {
+    options.line_numbers = true;
+  } else if (option == "--beside") {
+    options.beside = true;
+  } else if (option == "--by-count") {
+    options.by_count = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, Options& options,
@@ -28,6 +93,7 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
   const bool counts_allowed = edition.asks_count;
   std::vector<std::string> names;
   bool options_end = false;
+  std::set<std::string> conventions_seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (options_end || a.size() < 2 || a[0] != '-') {
@@ -63,6 +129,8 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
         error = "--encoding=" + value + ": not an encoding (auto, cp1254 or utf-8)";
         return false;
       }
+    } else if (TakeConvention(edition, a, options, conventions_seen, error)) {
+      if (!error.empty()) return false;
     } else if (a[1] != '-') {
       // Short options, one or several behind one dash: -c, -q, -cq.
       for (size_t k = 1; k < a.size(); ++k) {
