@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <thread>
@@ -50,6 +51,34 @@ std::string BaseName(const std::string& name) {
       name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
     return name.substr(0, name.size() - kTxt.size());
   return name;
+}
+
+// The text whose output the name NAME.txt is (empty: every text's), or
+// nothing when it is not one: a name that ends in the ending of an output written beside a text
+// (Dizin, Sorun, Karakter, Oneri, Isaretli) after a name of its own; MBS
+// or EK, the files of the current folder; or a name that ends in MBS or
+// EK after the name of a text beside it, the files --beside writes. (A
+// title in capitals may well end in "EK", DILEK or KELEBEK: those are
+// refused only when the text they would belong to is there.)
+std::optional<std::string> OutputOf(const std::string& cp1254_base) {
+  const size_t slash = cp1254_base.rfind('/');
+  const std::string_view file = std::string_view(cp1254_base).substr(slash == std::string::npos ? 0 : slash + 1);
+  auto ends_in = [&](std::string_view ending) {
+    return file.size() > ending.size() && file.substr(file.size() - ending.size()) == ending;
+  };
+  auto text_of = [&](std::string_view ending) {
+    return cp1254_base.substr(0, cp1254_base.size() - ending.size()) + ".txt";
+  };
+  for (std::string_view ending : {"Dizin", "Sorun", "Karakter", "Oneri", "Isaretli"})
+    if (ends_in(ending)) return text_of(ending);
+  if (file == "MBS" || file == "EK") return std::string();
+  for (std::string_view ending : {"MBS", "EK"}) {
+    if (!ends_in(ending)) continue;
+    InputFile text;
+    long long size = 0;
+    if (OpenInput(text_of(ending), text, size) == kOpened) return text_of(ending);
+  }
+  return std::nullopt;
 }
 
 // The progress line: the program, the stage's line and how far its bar
@@ -97,6 +126,15 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   if (cp1254::ToUtf8(cp1254_base) != base)
     return fail(options.name, "the name holds characters outside Windows-1254", kExitNoInput);
 
+  // Run over a folder twice, a loop would index the first round's outputs.
+  if (std::optional<std::string> of = OutputOf(cp1254_base)) {
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, base + ".txt",
+                           "an output of " + program + (of->empty() ? "" : " for " + cp1254::ToUtf8(*of)) +
+                               ", not a text: not indexed")
+                     .c_str());
+    return kExitUsage;
+  }
   way_out::Install(BatchWayOut);
   ProgressLine progress;
   static EntryList list;

@@ -197,6 +197,27 @@ std::string HelpText(const Edition& edition) {
         "                    suggests for unmarked words and guessed splits;\n"
         "                    NAMEIsaretli.txt is the text with the suggested marks\n"
         "                    inserted; the three counts go to standard error\n";
+  text += "\nConventions of the text and of the outputs (each at most once):\n";
+  if (current)
+    text +=
+        "  --refs=natural    references by their numbers: 4 before 8 before 36,\n"
+        "                    12/3 before 12/10, 15 before 15a before 16\n"
+        "                    (--refs=text, the default: byte by byte)\n"
+        "  --line-numbers    a text without references: every token is a word,\n"
+        "                    its line's number (from 1) the reference\n"
+        "  --suffix-marks=CHARS\n"
+        "                    the marks that cut a word as \".\" does: \".\" and any\n"
+        "                    of \"+\" and the apostrophe (' and \xE2\x80\x99); the word's\n"
+        "                    first mark cuts it (default \".\")\n"
+        "  --beside          write NAMEMBS.txt and NAMEEK.txt beside the text\n"
+        "                    instead of MBS.txt and EK.txt in the current folder\n";
+  else
+    text +=
+        "  --by-count        the list by falling count (equal counts in the\n"
+        "                    alphabet's order)\n";
+  text +=
+      "  --newline=lf      output files with LF line ends (--newline=crlf,\n"
+      "                    the default: CR LF)\n\n";
   text +=
       "  --help            print this help\n"
       "  --version         print the program's name and edition\n"

@@ -1,5 +1,9 @@
 #include "earlier/frequency_writer.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "earlier/codec_table.h"
 #include "base/codec.h"
 #include "base/texts.h"
@@ -28,9 +32,25 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   Str ESKIMADDE;  // the word being counted
   long long IST = 0, SAYI = 0;
   IndexListener* listener = run.listener;
+  // By falling count, the entries are gathered first (their words in one
+  // arena) and written once all are counted; a stable sort keeps the
+  // alphabet's order among equal counts.
+  struct Counted {
+    size_t at;
+    uint32_t len;
+    long long count;
+  };
+  const bool by_count = run.conventions.by_count;
+  std::string words;
+  std::vector<Counted> counted;
   auto entry = [&] {
-    EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
     ++IST;
+    if (by_count) {
+      counted.push_back({words.size(), uint32_t(ESKIMADDE.len), SAYI});
+      words.append(ESKIMADDE.view());
+      return;
+    }
+    EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
     if (listener) listener->Entry(ESKIMADDE.view(), SAYI);
   };
   DecodedPass(con, run, kEarlierTable, [&](std::string_view word, int32_t) {
@@ -43,6 +63,15 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
     ESKIMADDE.assign(word);
   });
   entry();
+  if (by_count) {
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const Counted& a, const Counted& b) { return a.count > b.count; });
+    for (const Counted& c : counted) {
+      const std::string_view word(words.data() + c.at, c.len);
+      EntryLine(DOSYA, word, c.count);
+      if (listener) listener->Entry(word, c.count);
+    }
+  }
   DOSYA.EndLine();
   DOSYA.Put(texts::kTotalLabel);
   DOSYA.Put('\t');
