@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/cp1254.h"
+#include "base/texts.h"
 #include "console/headless_console.h"
 #include "console/progress_line.h"
 #include "platform/way_out.h"
@@ -229,6 +230,17 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
     for (const std::string& line : StatisticsLines(edition, run)) std::printf("%s\n", line.c_str());
     reported = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!reported) fail("standard output", std::strerror(errno), kExitNotWritten);
+  }
+  // -q prints no statistics; at a terminal a run that set words aside
+  // still says so, in one line. (Redirected, -q keeps standard error as
+  // scripts have known it: silent.)
+  if (options.quiet && edition.asks_count && run.stats.invalid > 0 && IsTerminal(kStandardError)) {
+    const std::string problems = base + cp1254::ToUtf8(texts::kProblemEnding);
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, shown_name,
+                           std::to_string(run.stats.invalid) + (run.stats.invalid == 1 ? " invalid word" : " invalid words") +
+                               ", listed in " + problems)
+                     .c_str());
   }
   if (run.cut) {
     std::fprintf(stderr, "%s\n",

@@ -192,6 +192,10 @@ std::string HelpText(const Edition& edition) {
       "  -q, --quiet       print no statistics\n";
   if (current)
     text +=
+        "                    (at a terminal, words set aside as invalid are\n"
+        "                    still told, in one line on standard error)\n";
+  if (current)
+    text +=
         "  --suggest         also check the morpheme marks: NAMEOneri.txt lists the\n"
         "                    forms written in more than one way, the marks the text\n"
         "                    suggests for unmarked words and guessed splits;\n"
