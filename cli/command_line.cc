@@ -149,6 +149,12 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
     }
   }
   if (options.action != Options::Action::kRun) return true;
+  // The marking assistant reads each line's first token as its reference
+  // and "." and "-" as the marks.
+  if (options.suggest && (options.line_numbers || options.plus_mark || options.apostrophe_mark)) {
+    error = std::string("--suggest: not with ") + (options.line_numbers ? "--line-numbers" : "--suffix-marks");
+    return false;
+  }
   if (names.empty()) {
     error = "no NAME given";
     return false;

@@ -227,6 +227,8 @@ TEST(Conventions, UsageErrors) {
       {false, {"--suffix-marks="}, "--suffix-marks=: marks are"},
       {false, {"--newline=cr"}, "--newline=cr: not a line end"},
       {false, {"--by-count"}, "--by-count: unknown option"},
+      {false, {"--suggest", "--line-numbers"}, "--suggest: not with --line-numbers"},
+      {false, {"--suffix-marks=.+", "--suggest"}, "--suggest: not with --suffix-marks"},
       {true, {"--line-numbers"}, "--line-numbers: unknown option"},
       {true, {"--by-count", "--by-count"}, "kelimora-2.1a: --by-count: given twice"},
       {true, {"--newline=lf", "--newline=crlf"}, "--newline: given twice"},
