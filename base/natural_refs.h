@@ -2,17 +2,20 @@
 // written so that plain byte order compares them as numbers (4 < 8 < 36,
 // 12/3 < 12/10, 15 < 15a < 15b < 16), and read back as written.
 //
-// A run of digits becomes: the count of its digits from the first that is
-// not a leading zero (a run of zeros only keeps its last zero), those
-// digits, then the count of its leading zeros. A count under 15 is one
-// byte, '0' + count; a larger one is '?' and three digits. So a longer
-// number sorts after a shorter one, numbers of one length by their digits,
-// and one value written with more leading zeros after it written with
-// fewer (7 < 07 < 007): the order is total, and every byte that begins a
-// run lies between '/' and '@', where digits lie among the other bytes of
-// a key. The bytes ':' to '?' never occur in a key otherwise, and no
-// substitute of the sort-key codec begins with one, so the form survives
-// the codec both ways.
+// A run of digits becomes the count of its digits from the first that is
+// not a leading zero (a run of zeros only keeps its last zero), then those
+// digits: a longer number sorts after a shorter one, numbers of one length
+// by their digits. A count under 15 is one byte, '0' + count; a larger one
+// is '?' and three digits. Every byte that begins a run lies between '/'
+// and '@', where digits lie among the other bytes of a key.
+//
+// The leading zeros come last, so that they only decide between
+// references equal in every value (7 < 07 < 007 < 7a): when a run had
+// any, '!' and the count of each run's leading zeros, in order, end the
+// form. '!' is lower than every other byte of a key, so a reference that
+// ends there sorts before its longer continuations. Neither '!' nor the
+// bytes ':' to '?' occur in a key otherwise, and no substitute of the
+// sort-key codec holds one, so the form survives the codec both ways.
 #pragma once
 
 #include <cstring>
@@ -43,6 +46,9 @@ inline bool PutCount(char* out, int& n, int cap, int count) {
 inline int Encode(std::string_view in, char* out, int cap) {
   int n = 0;
   size_t k = 0;
+  int zeros[128];  // a token of 255 bytes has at most 128 runs
+  int runs = 0;
+  bool any_zeros = false;
   while (k < in.size()) {
     if (!IsDigit(in[k])) {
       if (n == cap) return n;
@@ -53,14 +59,21 @@ inline int Encode(std::string_view in, char* out, int cap) {
     while (end < in.size() && IsDigit(in[end])) ++end;
     size_t first = k;
     while (first + 1 < end && in[first] == '0') ++first;
-    const int digits = int(end - first), zeros = int(first - k);
+    const int digits = int(end - first);
     if (!PutCount(out, n, cap, digits)) return n;
     const int fit = digits < cap - n ? digits : cap - n;
     std::memcpy(out + n, in.data() + first, size_t(fit));
     n += fit;
-    if (fit < digits || !PutCount(out, n, cap, zeros)) return n;
+    if (fit < digits) return n;
+    if (runs < 128) zeros[runs++] = int(first - k);
+    any_zeros |= first > k;
     k = end;
   }
+  if (!any_zeros) return n;
+  if (n == cap) return n;
+  out[n++] = '!';
+  for (int r = 0; r < runs; ++r)
+    if (!PutCount(out, n, cap, zeros[r])) return n;
   return n;
 }
 
@@ -75,9 +88,7 @@ inline int EncodeNumber(long long number, char* out) {
   int n = 0;
   PutCount(out, n, 32, int(sizeof(digits)) - k);
   std::memcpy(out + n, digits + k, sizeof(digits) - size_t(k));
-  n += int(sizeof(digits)) - k;
-  out[n++] = '0';
-  return n;
+  return n + int(sizeof(digits)) - k;
 }
 
 inline bool IsCountByte(char c) { return c >= '0' && c <= '?'; }
@@ -98,8 +109,13 @@ inline int TakeCount(std::string_view in, size_t& k) {
 
 // The reference as written, from its natural form, into out (room for
 // cap bytes); returns its length. A form cut short (the list's slot ends
-// in it) gives the digits it still holds.
-inline int Decode(std::string_view in, char* out, int cap) {
+// in it) gives what it still holds: the digits, without the leading
+// zeros the cut took.
+inline int Decode(std::string_view form, char* out, int cap) {
+  const size_t mark = form.find('!');
+  const std::string_view in = form.substr(0, mark);
+  std::string_view tail = mark == std::string_view::npos ? std::string_view() : form.substr(mark + 1);
+  size_t t = 0;
   int n = 0;
   size_t k = 0;
   auto put = [&](char c) {
@@ -116,8 +132,7 @@ inline int Decode(std::string_view in, char* out, int cap) {
     size_t end = k;
     while (end < in.size() && end - from < size_t(digits) && IsDigit(in[end])) ++end;
     k = end;
-    int zeros = 0;
-    if (end - from == size_t(digits)) zeros = TakeCount(in, k);
+    const int zeros = TakeCount(tail, t);
     for (int z = 0; z < zeros; ++z) put('0');
     for (size_t d = from; d < end; ++d) put(in[d]);
   }
