@@ -55,29 +55,22 @@ std::string BaseName(const std::string& name) {
 }
 
 // The text whose output the name NAME.txt is (empty: every text's), or
-// nothing when it is not one: a name that ends in the ending of an output written beside a text
-// (Dizin, Sorun, Karakter, Oneri, Isaretli) after a name of its own; MBS
-// or EK, the files of the current folder; or a name that ends in MBS or
-// EK after the name of a text beside it, the files --beside writes. (A
-// title in capitals may well end in "EK", DILEK or KELEBEK: those are
-// refused only when the text they would belong to is there.)
+// nothing when it is not one: MBS or EK, the files every run writes into
+// the current folder; or a name that ends in the ending of an output
+// written beside a text (Dizin, Sorun, Karakter, Oneri, Isaretli, and MBS
+// and EK of --beside) after the name of a text that is there. A title may
+// well end so (DILEK and KELEBEK in capitals end in EK): it is a text
+// unless the text it would belong to stands beside it.
 std::optional<std::string> OutputOf(const std::string& cp1254_base) {
   const size_t slash = cp1254_base.rfind('/');
   const std::string_view file = std::string_view(cp1254_base).substr(slash == std::string::npos ? 0 : slash + 1);
-  auto ends_in = [&](std::string_view ending) {
-    return file.size() > ending.size() && file.substr(file.size() - ending.size()) == ending;
-  };
-  auto text_of = [&](std::string_view ending) {
-    return cp1254_base.substr(0, cp1254_base.size() - ending.size()) + ".txt";
-  };
-  for (std::string_view ending : {"Dizin", "Sorun", "Karakter", "Oneri", "Isaretli"})
-    if (ends_in(ending)) return text_of(ending);
   if (file == "MBS" || file == "EK") return std::string();
-  for (std::string_view ending : {"MBS", "EK"}) {
-    if (!ends_in(ending)) continue;
-    InputFile text;
+  for (std::string_view ending : {"Dizin", "Sorun", "Karakter", "Oneri", "Isaretli", "MBS", "EK"}) {
+    if (file.size() <= ending.size() || file.substr(file.size() - ending.size()) != ending) continue;
+    const std::string text = cp1254_base.substr(0, cp1254_base.size() - ending.size()) + ".txt";
+    InputFile opened;
     long long size = 0;
-    if (OpenInput(text_of(ending), text, size) == kOpened) return text_of(ending);
+    if (OpenInput(text, opened, size) == kOpened) return text;
   }
   return std::nullopt;
 }

@@ -245,6 +245,14 @@ TEST(Conventions, UsageErrors) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     EXPECT_EQ(Entries(dir.path()), before);
   }
+  // Names of outputs: refused whether or not the output is there yet.
+  for (const char* name : {"metinDizin", "metinSorun.txt", "metinMBS", "EK", "MBS.txt"}) {
+    SCOPED_TRACE(name);
+    const testing_process::Result r = RunIn(dir.path(), kCurrent, {"-q", name});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(", not a text: not indexed"), std::string::npos) << r.err;
+    EXPECT_EQ(Entries(dir.path()), before);
+  }
 }
 
 }  // namespace
