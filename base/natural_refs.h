@@ -18,6 +18,7 @@
 // sort-key codec holds one, so the form survives the codec both ways.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -137,6 +138,23 @@ inline int Decode(std::string_view form, char* out, int cap) {
     for (size_t d = from; d < end; ++d) put(in[d]);
   }
   return n;
+}
+
+// The reference as the index shows it: as written, without its leading
+// zeros. A form of one run of digits and nothing else, what plain numbers
+// give, shows its digits as they stand in it; any other is read back
+// into out (room for cap bytes).
+inline std::string_view Shown(std::string_view form, char* out, int cap) {
+  if (form.size() >= 2) {
+    const unsigned digits = unsigned(form[0] - '0');
+    const size_t end = 1 + size_t(digits);
+    if (digits - 1 < 14 && (form.size() == end || (form.size() == end + 2 && form[end] == '!')))
+      return form.substr(1, digits);
+  }
+  std::string_view ref(out, size_t(Decode(form, out, cap)));
+  size_t k = 0;
+  while (ref.size() - k > 1 && ref[k] == '0') ++k;
+  return ref.substr(k);
 }
 
 }  // namespace natural

@@ -1,6 +1,7 @@
 #include "stages/reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -60,7 +61,8 @@ struct ReferencedWords : ListSink {
 //     an apostrophe, which the reading then keeps) becomes '.', and
 //     apostrophes after it go as they go without the option.
 struct ConventionWords : ListSink {
-  Str C;
+  const std::array<bool, 256>& cuts;  // '.' and the marks chosen
+  Str C{};
   long long line = 0;
 
   void LineStart() {
@@ -115,21 +117,20 @@ struct ConventionWords : ListSink {
     run.B.Commit(++run.N, n);
   }
 
+  // One look-up per byte up to the first mark: a '.' put after the token
+  // (in its spare byte) ends the search.
   void CutAtFirstMark(Token& t) {
-    const bool plus = run.conventions.plus_mark, apostrophe = run.conventions.apostrophe_mark;
-    for (int k = 0; k < t.len; ++k) {
-      const char c = t.s[k];
-      if (c == '.') {
-        if (apostrophe) DropApostrophes(t, k + 1);
-        return;
-      }
-      if ((plus && c == '+') || (apostrophe && c == '\'')) {
-        if (c == '+') t.grown -= kCurrentTable.width() - 1;
-        t.s[k] = '.';
-        if (apostrophe) DropApostrophes(t, k + 1);
-        return;
-      }
-    }
+    // A '+' is a letter of the codec table: a token that grows nothing
+    // holds none.
+    if (!run.conventions.apostrophe_mark && t.grown == 0) return;
+    t.s[t.len] = '.';
+    int k = 0;
+    while (!cuts[uint8_t(t.s[k])]) ++k;
+    if (k == t.len) return;
+    if (t.s[k] == '+') t.grown -= kCurrentTable.width() - 1;
+    t.s[k] = '.';
+    if (run.conventions.apostrophe_mark && std::memchr(t.s + k + 1, '\'', size_t(t.len - k - 1)) != nullptr)
+      DropApostrophes(t, k + 1);
   }
 
   static void DropApostrophes(Token& t, int from) {
@@ -156,7 +157,11 @@ ByteClasses ApostropheKeepingClasses() {
 
 void ReadReferencedWords(Console& con, RunState& run, TextReader& in, long long size) {
   if (run.ReadsByConventions()) {
-    ConventionWords sink{{con, run, size}, {}};
+    std::array<bool, 256> cuts{};
+    cuts['.'] = true;
+    cuts['+'] = run.conventions.plus_mark;
+    cuts['\''] = run.conventions.apostrophe_mark;
+    ConventionWords sink{{con, run, size}, cuts};
     if (run.conventions.apostrophe_mark) {
       static const ByteClasses classes = ApostropheKeepingClasses();
       ReadIntoList(run, in, classes, sink);

@@ -81,7 +81,7 @@ class IndexWriter {
       Invalid(record, blank, slot);
       return;
     }
-    CutWord w{word, {}, {}, WithoutLeadingZeros(Reference(record.substr(blank + 1)))};
+    CutWord w{word, {}, {}, ShownReference(record.substr(blank + 1))};
     if (F != kNone) {
       w.head = word.substr(0, F);
       w.D = word.substr(F + 1);
@@ -218,6 +218,12 @@ class IndexWriter {
     DOSYA3.Put(w.D);
     DOSYA3.Put(' ');
     DOSYA3.Put(w.head);
+  }
+
+  // The reference as the index shows it, without leading zeros.
+  std::string_view ShownReference(std::string_view key) {
+    if (!natural_) return WithoutLeadingZeros(key);
+    return natural::Shown(key, reference_, sizeof(reference_));
   }
 
   // The reference as written: a key in natural form is read back.

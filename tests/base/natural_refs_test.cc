@@ -34,6 +34,10 @@ TEST(NaturalRefs, FormsSortAsNumbersAndReadBack) {
     SCOPED_TRACE(ref);
     const std::string form = Form(ref);
     EXPECT_EQ(Back(form), ref);
+    char out[600];
+    size_t zeros = 0;
+    while (ref.size() - zeros > 1 && ref[zeros] == '0') ++zeros;
+    EXPECT_EQ(natural::Shown(form, out, sizeof(out)), ref.substr(zeros)) << "shown without leading zeros";
     if (!before.empty()) {
       EXPECT_LT(Form(before), form) << before;
     }
