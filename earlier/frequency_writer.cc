@@ -33,12 +33,13 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   long long IST = 0, SAYI = 0;
   IndexListener* listener = run.listener;
   // By falling count, the entries are gathered first (their words in one
-  // arena) and written once all are counted; a stable sort keeps the
-  // alphabet's order among equal counts.
+  // arena, in the alphabet's order) and written once all are counted, in
+  // the order of a counting sort: by falling count, and among equal counts
+  // as gathered.
   struct Counted {
-    size_t at;
-    uint32_t len;
-    long long count;
+    uint32_t at;     // in the arena: at most 5,000,000 words of 255 bytes
+    uint32_t count;  // at most 5,000,000
+    uint8_t len;
   };
   const bool by_count = run.conventions.by_count;
   std::string words;
@@ -46,7 +47,7 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   auto entry = [&] {
     ++IST;
     if (by_count) {
-      counted.push_back({words.size(), uint32_t(ESKIMADDE.len), SAYI});
+      counted.push_back({uint32_t(words.size()), uint32_t(SAYI), ESKIMADDE.len});
       words.append(ESKIMADDE.view());
       return;
     }
@@ -64,9 +65,20 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   });
   entry();
   if (by_count) {
-    std::stable_sort(counted.begin(), counted.end(),
-                     [](const Counted& a, const Counted& b) { return a.count > b.count; });
-    for (const Counted& c : counted) {
+    uint32_t highest = 0;
+    for (const Counted& c : counted) highest = std::max(highest, c.count);
+    // place[n]: where the first entry of count n goes.
+    std::vector<uint32_t> place(size_t(highest) + 2, 0);
+    for (const Counted& c : counted) ++place[c.count];
+    uint32_t before = 0;
+    for (size_t n = place.size() - 1; n-- > 0;) {
+      const uint32_t here = place[n];
+      place[n] = before;
+      before += here;
+    }
+    std::vector<Counted> sorted(counted.size());
+    for (const Counted& c : counted) sorted[place[c.count]++] = c;
+    for (const Counted& c : sorted) {
       const std::string_view word(words.data() + c.at, c.len);
       EntryLine(DOSYA, word, c.count);
       if (listener) listener->Entry(word, c.count);
