@@ -9,11 +9,14 @@
 // is '?' and three digits. Every byte that begins a run lies between '/'
 // and '@', where digits lie among the other bytes of a key.
 //
-// The leading zeros come last, so that they only decide between
-// references equal in every value (7 < 07 < 007 < 7a): when a run had
-// any, '!' and the count of each run's leading zeros, in order, end the
-// form. '!' is lower than every other byte of a key, so a reference that
-// ends there sorts before its longer continuations. Neither '!' nor the
+// The zeros that lead the whole reference are not kept: the index never
+// shows them, and zero-padded numbers (0000123) give forms no longer
+// than themselves. The leading zeros of a later run come last, so that
+// they only decide between references equal in every value (12/3 <
+// 12/03 < 12/3a): when such a run had any, '!' and the count of each
+// run's leading zeros, in order, end the form. '!' is lower than every
+// other byte of a key, so a reference that ends there sorts before its
+// longer continuations. Neither '!' nor the
 // bytes ':' to '?' occur in a key otherwise, and no substitute of the
 // sort-key codec holds one, so the form survives the codec both ways.
 #pragma once
@@ -66,8 +69,9 @@ inline int Encode(std::string_view in, char* out, int cap) {
     std::memcpy(out + n, in.data() + first, size_t(fit));
     n += fit;
     if (fit < digits) return n;
-    if (runs < 128) zeros[runs++] = int(first - k);
-    any_zeros |= first > k;
+    const int leading = k == 0 ? 0 : int(first - k);  // the reference's own leading zeros go
+    if (runs < 128) zeros[runs++] = leading;
+    any_zeros |= leading > 0;
     k = end;
   }
   if (!any_zeros) return n;
@@ -108,8 +112,8 @@ inline int TakeCount(std::string_view in, size_t& k) {
   return count;
 }
 
-// The reference as written, from its natural form, into out (room for
-// cap bytes); returns its length. A form cut short (the list's slot ends
+// The reference as written, but for the zeros that led it, from its
+// natural form, into out (room for cap bytes); returns its length. A form cut short (the list's slot ends
 // in it) gives what it still holds: the digits, without the leading
 // zeros the cut took.
 inline int Decode(std::string_view form, char* out, int cap) {

@@ -24,10 +24,9 @@ TEST(NaturalRefs, FormsSortAsNumbersAndReadBack) {
   // In the order the forms must take; the last ones need counts of more
   // than one byte (15 digits and more, 15 leading zeros and more).
   const std::string ordered[] = {
-      "(1)", ".5", "/2", "0", "00", "1", "01", "001", "1a", "01a", "1b", "2", "4", "8", "12/3", "12/03", "012/3",
-      "12/10", "15", "15a", "15b",
-      "16", "36", "99", "100", "0100", "999999999999999", "1234567890123456",
-      "000000000000000000001234567890123456", "1234567890123456a", "12345678901234567", "a", "a2", "a10",
+      "(1)", ".5", "/2", "0", "1", "1a", "1b", "2", "4", "8", "12/3", "12/03", "12/003", "12/3a", "12/10", "15",
+      "15a", "15b", "16", "36", "99", "100", "999999999999999", "1234567890123456",
+      "1234567890123456a", "12345678901234567", "a", "a2", "a02", "a10", "a000000000000000000001234567890123456",
       "b"};
   std::string before;
   for (const std::string& ref : ordered) {
@@ -35,14 +34,30 @@ TEST(NaturalRefs, FormsSortAsNumbersAndReadBack) {
     const std::string form = Form(ref);
     EXPECT_EQ(Back(form), ref);
     char out[600];
-    size_t zeros = 0;
-    while (ref.size() - zeros > 1 && ref[zeros] == '0') ++zeros;
-    EXPECT_EQ(natural::Shown(form, out, sizeof(out)), ref.substr(zeros)) << "shown without leading zeros";
+    EXPECT_EQ(natural::Shown(form, out, sizeof(out)), ref);
     if (!before.empty()) {
       EXPECT_LT(Form(before), form) << before;
     }
     before = ref;
   }
+}
+
+// The zeros that lead a reference are not shown in the index: they are
+// not kept, and a zero-padded number is no longer in its form.
+TEST(NaturalRefs, TheZerosThatLeadAReferenceGo) {
+  const struct {
+    std::string ref, back, shown;
+  } cases[] = {
+      {"007", "7", "7"}, {"0000123", "123", "123"}, {"000", "0", "0"}, {"00a", "0a", "a"}, {"012/03", "12/03", "12/03"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ref);
+    const std::string form = Form(c.ref);
+    EXPECT_EQ(Back(form), c.back);
+    char out[600];
+    EXPECT_EQ(natural::Shown(form, out, sizeof(out)), c.shown);
+  }
+  EXPECT_EQ(Form("007"), Form("7"));
+  EXPECT_EQ(Form("0000123").size(), 4u);
 }
 
 TEST(NaturalRefs, LineNumbersAreTheFormsOfTheirDigits) {
