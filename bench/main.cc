@@ -164,6 +164,8 @@ int Main(int argc, char** argv) {
     MeasureCommands(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3,
                     r.commands);
     MeasureSuggest(*FindCorpus(r, r.big_cur), program, o.quick ? 2 : 3, r.suggest);
+    MeasureConventions(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3,
+                       r.conventions);
     r.adv = MeasureAdversarial(adversarial_n, adversarial_limit, o.seed, adversarial_reps);
     if (o.quick) {
       r.term.note = "not measured by --quick (the real program pauses 6 s on its banner)";

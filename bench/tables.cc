@@ -137,6 +137,7 @@ void PrintTables(const Results& r) {
   PrintShapes(r);
   PrintCommands(r.commands, *r.Find(r.big_cur), *r.Find(r.big_old));
   PrintSuggest(r.suggest);
+  PrintConventions(r.conventions);
 }
 
 // Every shape of text against single-threaded sort on the same records.
@@ -234,6 +235,7 @@ std::vector<Target> Targets(const Results& r) {
   }
   CommandTargets(r.commands, bc, bo, targets);
   SuggestTarget(r.suggest, targets);
+  ConventionTargets(r.conventions, targets);
   return targets;
 }
 

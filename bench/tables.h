@@ -9,6 +9,7 @@
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "bench/suggest_row.h"
+#include "bench/conventions_row.h"
 #include "bench/texts.h"
 
 namespace kelimora::bench {
@@ -24,6 +25,7 @@ struct Results {
   TerminalFigures term;
   CommandFigures commands;
   SuggestFigures suggest;
+  ConventionFigures conventions;
 
   const CorpusFigures* Find(const std::string& name) const;
 };

@@ -6,11 +6,13 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <thread>
 
 #include "base/cp1254.h"
+#include "base/texts.h"
 #include "console/headless_console.h"
 #include "console/progress_line.h"
 #include "platform/way_out.h"
@@ -50,6 +52,27 @@ std::string BaseName(const std::string& name) {
       name.compare(name.size() - kTxt.size(), kTxt.size(), kTxt) == 0)
     return name.substr(0, name.size() - kTxt.size());
   return name;
+}
+
+// The text whose output the name NAME.txt is (empty: every text's), or
+// nothing when it is not one: MBS or EK, the files every run writes into
+// the current folder; or a name that ends in the ending of an output
+// written beside a text (Dizin, Sorun, Karakter, Oneri, Isaretli, and MBS
+// and EK of --beside) after the name of a text that is there. A title may
+// well end so (DILEK and KELEBEK in capitals end in EK): it is a text
+// unless the text it would belong to stands beside it.
+std::optional<std::string> OutputOf(const std::string& cp1254_base) {
+  const size_t slash = cp1254_base.rfind('/');
+  const std::string_view file = std::string_view(cp1254_base).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (file == "MBS" || file == "EK") return std::string();
+  for (std::string_view ending : {"Dizin", "Sorun", "Karakter", "Oneri", "Isaretli", "MBS", "EK"}) {
+    if (file.size() <= ending.size() || file.substr(file.size() - ending.size()) != ending) continue;
+    const std::string text = cp1254_base.substr(0, cp1254_base.size() - ending.size()) + ".txt";
+    InputFile opened;
+    long long size = 0;
+    if (OpenInput(text, opened, size) == kOpened) return text;
+  }
+  return std::nullopt;
 }
 
 // The progress line: the program, the stage's line and how far its bar
@@ -97,12 +120,23 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   if (cp1254::ToUtf8(cp1254_base) != base)
     return fail(options.name, "the name holds characters outside Windows-1254", kExitNoInput);
 
+  // Run over a folder twice, a loop would index the first round's outputs.
+  if (std::optional<std::string> of = OutputOf(cp1254_base)) {
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, base + ".txt",
+                           "an output of " + program + (of->empty() ? "" : " for " + cp1254::ToUtf8(*of)) +
+                               ", not a text: not indexed")
+                     .c_str());
+    return kExitUsage;
+  }
   way_out::Install(BatchWayOut);
   ProgressLine progress;
   static EntryList list;
   static RunState run(list);
   run.DOSAD.assign(cp1254_base);
   run.SAYIM = options.counts ? 1 : 0;
+  run.conventions = {options.natural_refs, options.line_numbers, options.plus_mark, options.apostrophe_mark,
+                     options.beside,       options.lf_newlines,  options.by_count};
   for (int i = 0; i < kBarCells; ++i) run.bar.SAHA.push_back(char(kBarCell));
 
   Str name = run.DOSAD;
@@ -189,6 +223,17 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
     for (const std::string& line : StatisticsLines(edition, run)) std::printf("%s\n", line.c_str());
     reported = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!reported) fail("standard output", std::strerror(errno), kExitNotWritten);
+  }
+  // -q prints no statistics; at a terminal a run that set words aside
+  // still says so, in one line. (Redirected, -q keeps standard error as
+  // scripts have known it: silent.)
+  if (options.quiet && edition.asks_count && run.stats.invalid > 0 && IsTerminal(kStandardError)) {
+    const std::string problems = base + cp1254::ToUtf8(texts::kProblemEnding);
+    std::fprintf(stderr, "%s\n",
+                 ErrorLine(edition, shown_name,
+                           std::to_string(run.stats.invalid) + (run.stats.invalid == 1 ? " invalid word" : " invalid words") +
+                               ", listed in " + problems)
+                     .c_str());
   }
   if (run.cut) {
     std::fprintf(stderr, "%s\n",

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
+#include <set>
 
 #include "cli/batch_run.h"
 #include "cli/run_report.h"
@@ -21,6 +22,70 @@ bool TakeEncoding(const std::string& value, Options& options) {
   return true;
 }
 
+// The options of the conventions a text is written in and its outputs
+// are read by. Each may be given once. Returns false when `a` is not one
+// of them; otherwise true, with `error` set on a usage error.
+bool TakeConvention(const Edition& edition, const std::string& a, Options& options, std::set<std::string>& seen,
+                    std::string& error) {
+  const bool current = edition.asks_count;
+  const size_t eq = a.find('=');
+  const std::string option = a.substr(0, eq);
+  const bool has_value = eq != std::string::npos;
+  const std::string value = has_value ? a.substr(eq + 1) : "";
+  const bool known = (current && (option == "--refs" || option == "--line-numbers" || option == "--suffix-marks" ||
+                                  option == "--beside")) ||
+                     option == "--newline" || (!current && option == "--by-count");
+  if (!known) return false;
+  if (!seen.insert(option).second) {
+    error = option + ": given twice";
+    return true;
+  }
+  const bool wants_value = option == "--refs" || option == "--suffix-marks" || option == "--newline";
+  if (wants_value != has_value) {
+    error = wants_value ? option + ": a value is missing" : option + ": takes no value";
+    return true;
+  }
+  if (option == "--refs") {
+    if (value == "natural") {
+      options.natural_refs = true;
+    } else if (value != "text") {
+      error = a + ": not a reference order (natural or text)";
+    }
+  } else if (option == "--newline") {
+    if (value == "lf") {
+      options.lf_newlines = true;
+    } else if (value != "crlf") {
+      error = a + ": not a line end (lf or crlf)";
+    }
+  } else if (option == "--suffix-marks") {
+    // ".", "+", the apostrophe and U+2019 (as UTF-8); "." always among them.
+    bool dot = false;
+    for (size_t k = 0; k < value.size() && error.empty(); ++k) {
+      if (value[k] == '.') {
+        dot = true;
+      } else if (value[k] == '+') {
+        options.plus_mark = true;
+      } else if (value[k] == '\'') {
+        options.apostrophe_mark = true;
+      } else if (value.compare(k, 3, "\xE2\x80\x99") == 0) {
+        options.apostrophe_mark = true;
+        k += 2;
+      } else {
+        error = a + ": marks are \".\", \"+\" and the apostrophe (' or \xE2\x80\x99), \".\" among them";
+      }
+    }
+    if (error.empty() && !dot)
+      error = a + ": marks are \".\", \"+\" and the apostrophe (' or \xE2\x80\x99), \".\" among them";
+  } else if (option == "--line-numbers") {
+    options.line_numbers = true;
+  } else if (option == "--beside") {
+    options.beside = true;
+  } else if (option == "--by-count") {
+    options.by_count = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, Options& options,
@@ -28,6 +93,7 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
   const bool counts_allowed = edition.asks_count;
   std::vector<std::string> names;
   bool options_end = false;
+  std::set<std::string> conventions_seen;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (options_end || a.size() < 2 || a[0] != '-') {
@@ -63,6 +129,8 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
         error = "--encoding=" + value + ": not an encoding (auto, cp1254 or utf-8)";
         return false;
       }
+    } else if (TakeConvention(edition, a, options, conventions_seen, error)) {
+      if (!error.empty()) return false;
     } else if (a[1] != '-') {
       // Short options, one or several behind one dash: -c, -q, -cq.
       for (size_t k = 1; k < a.size(); ++k) {
@@ -81,6 +149,12 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
     }
   }
   if (options.action != Options::Action::kRun) return true;
+  // The marking assistant reads each line's first token as its reference
+  // and "." and "-" as the marks.
+  if (options.suggest && (options.line_numbers || options.plus_mark || options.apostrophe_mark)) {
+    error = std::string("--suggest: not with ") + (options.line_numbers ? "--line-numbers" : "--suffix-marks");
+    return false;
+  }
   if (names.empty()) {
     error = "no NAME given";
     return false;
@@ -124,11 +198,36 @@ std::string HelpText(const Edition& edition) {
       "  -q, --quiet       print no statistics\n";
   if (current)
     text +=
+        "                    (at a terminal, words set aside as invalid are\n"
+        "                    still told, in one line on standard error)\n";
+  if (current)
+    text +=
         "  --suggest         also check the morpheme marks: NAMEOneri.txt lists the\n"
         "                    forms written in more than one way, the marks the text\n"
         "                    suggests for unmarked words and guessed splits;\n"
         "                    NAMEIsaretli.txt is the text with the suggested marks\n"
         "                    inserted; the three counts go to standard error\n";
+  text += "\nConventions of the text and of the outputs (each at most once):\n";
+  if (current)
+    text +=
+        "  --refs=natural    references by their numbers: 4 before 8 before 36,\n"
+        "                    12/3 before 12/10, 15 before 15a before 16\n"
+        "                    (--refs=text, the default: byte by byte)\n"
+        "  --line-numbers    a text without references: every token is a word,\n"
+        "                    its line's number (from 1) the reference\n"
+        "  --suffix-marks=CHARS\n"
+        "                    the marks that cut a word as \".\" does: \".\" and any\n"
+        "                    of \"+\" and the apostrophe (' and \xE2\x80\x99); the word's\n"
+        "                    first mark cuts it (default \".\")\n"
+        "  --beside          write NAMEMBS.txt and NAMEEK.txt beside the text\n"
+        "                    instead of MBS.txt and EK.txt in the current folder\n";
+  else
+    text +=
+        "  --by-count        the list by falling count (equal counts in the\n"
+        "                    alphabet's order)\n";
+  text +=
+      "  --newline=lf      output files with LF line ends (--newline=crlf,\n"
+      "                    the default: CR LF)\n\n";
   text +=
       "  --help            print this help\n"
       "  --version         print the program's name and edition\n"

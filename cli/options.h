@@ -27,6 +27,16 @@ struct Options {
   bool quiet = false;
   bool suggest = false;  // --suggest: the marking assistant's two files
   std::string name;  // as given: the input, with or without ".txt"
+
+  // Conventions of the text and of the outputs; each off by default, so
+  // that a run without them gives the files it always gave.
+  bool natural_refs = false;        // --refs=natural: references by their numbers
+  bool line_numbers = false;        // --line-numbers: every token a word, its line the reference
+  bool plus_mark = false;           // --suffix-marks with '+': '+' cuts a word as '.' does
+  bool apostrophe_mark = false;     // --suffix-marks with an apostrophe (' or U+2019)
+  bool beside = false;              // --beside: MBS and EK beside the text, under its name
+  bool lf_newlines = false;         // --newline=lf: outputs with LF line ends
+  bool by_count = false;            // --by-count: the frequency list by falling count
 };
 
 }  // namespace kelimora

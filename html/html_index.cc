@@ -58,6 +58,8 @@ class HtmlIndex : public IndexListener {
     view.page_bytes = page_bytes_;
     tool_tips_ = view.keep_lines;
     view.durable = run.durable_outputs;
+    view.no_references = run.conventions.line_numbers;
+    view.plus_mark = run.conventions.plus_mark;
     // This runs beside the sort, on a thread of its own: it only reads the
     // run; its failures join the run's at the end, on the writing thread.
     if (!text_.Build(view)) {

@@ -54,13 +54,32 @@ bool HtmlTextView::Build(const Setup& setup) {
   std::unique_ptr<Utf8Decoder> decoder;
   std::string decoded;
   if (setup.utf8) decoder = std::make_unique<Utf8Decoder>();
-  auto has_key = [&](std::string_view raw) {
-    if (!setup.utf8) return HasKey(raw, classes);
+  // A word's key where '+' cuts words: a '+' that is the word's first
+  // mark becomes '.', as the reading makes it.
+  auto has_word_key = [&](std::string_view token) {
+    bool marked = false;
+    int kept = 0;
+    for (char b : token) {
+      const uint8_t c = uint8_t(b);
+      if (classes.cls[c] != ByteClasses::kKeep) continue;
+      if (++kept > Token::kCapacity) return false;
+      if (classes.value[c] == '.' || (classes.value[c] == '+' && !marked)) {
+        marked = true;
+        continue;
+      }
+      return true;
+    }
+    return false;
+  };
+  auto has_key = [&](std::string_view raw, bool word) {
+    const bool plus = word && setup.plus_mark;
+    if (!setup.utf8) return plus ? has_word_key(raw) : HasKey(raw, classes);
     decoded.resize(raw.size() + 2 * Utf8Decoder::kOutputSlack);
     unsigned char* out = reinterpret_cast<unsigned char*>(decoded.data());
     size_t n = decoder->Decode(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), out);
     n += decoder->Finish(out + n);
-    return HasKey(std::string_view(decoded.data(), n), classes);
+    const std::string_view token(decoded.data(), n);
+    return plus ? has_word_key(token) : HasKey(token, classes);
   };
   auto escape = [&](std::string& out, std::string_view raw) {
     if (setup.utf8) {
@@ -89,7 +108,7 @@ bool HtmlTextView::Build(const Setup& setup) {
     *page += '>';
     // Tokens between blanks: the first with a key is the reference, every
     // later one with a key a record, while the list had room.
-    bool has_reference = false;
+    bool has_reference = setup.no_references;
     size_t k = 0;
     while (k < line.size()) {
       if (line[k] == ' ' || line[k] == '\t') {
@@ -100,7 +119,7 @@ bool HtmlTextView::Build(const Setup& setup) {
       while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
       const std::string_view token(line.data() + k, end - k);
       k = end;
-      const bool key = has_key(token);
+      const bool key = has_key(token, has_reference);
       if (key && !has_reference) {
         has_reference = true;
         *page += "<b>";

@@ -43,6 +43,10 @@ class HtmlTextView {
     bool keep_lines = false;  // keep each line's text, for the references' tool tips
     bool durable = true;      // pages put on disk before they take their names
     size_t page_bytes = html::kPageBytes;  // where a page is full
+    // Conventions of the reading: no token is a reference (each line's
+    // number is); '+' cuts a word where it is its first mark.
+    bool no_references = false;
+    bool plus_mark = false;
   };
 
   // Builds the view. False when the text cannot be read again or a page

@@ -12,6 +12,7 @@ OutputFile::~OutputFile() { Abandon(); }
 void OutputFile::Open(std::string_view cp1254_name, Form form) {
   Abandon();
   to_utf8_ = form.cp1254_to_utf8;
+  lf_newlines_ = form.lf_newlines;
   memory_.reset(new char[kBuffer * (to_utf8_ ? 2 + kUtf8Growth : 2)]);
   buf_ = memory_.get();
   used_ = 0;
@@ -19,9 +20,35 @@ void OutputFile::Open(std::string_view cp1254_name, Form form) {
   file_.Create(DiskName(cp1254_name), form.durable);
 }
 
-void OutputFile::Drain() {
+namespace {
+
+// LF line ends: each CR right before an LF goes; a CR that ends the
+// buffer waits for the next one, which may begin with its LF.
+size_t WithoutCrBeforeLf(char* s, size_t n) {
+  char* cr = static_cast<char*>(std::memchr(s, '\r', n));
+  if (cr == nullptr) return n;
+  size_t to = size_t(cr - s);
+  for (size_t from = to; from < n; ++from) {
+    if (s[from] == '\r' && from + 1 < n && s[from + 1] == '\n') continue;
+    s[to++] = s[from];
+  }
+  return to;
+}
+
+}  // namespace
+
+void OutputFile::Drain(bool last) {
+  bool carry_cr = false;
+  if (lf_newlines_ && used_ > 0) {
+    used_ = WithoutCrBeforeLf(buf_, used_);
+    if (!last && buf_[used_ - 1] == '\r') {
+      --used_;
+      carry_cr = true;
+    }
+  }
   if (file_.state() != State::kWriting || used_ == 0) {
     used_ = 0;
+    if (carry_cr) buf_[used_++] = '\r';
     return;
   }
   Wait();
@@ -34,6 +61,7 @@ void OutputFile::Drain() {
     in_flight_ = true;
   }
   WriteBehind(this);
+  if (carry_cr) buf_[used_++] = '\r';
 }
 
 void OutputFile::Wait() {
@@ -94,7 +122,7 @@ void OutputFile::Abandon() {
 }
 
 bool OutputFile::Commit() {
-  Drain();
+  Drain(true);
   Wait();
   return file_.Commit() == State::kDone;
 }

@@ -29,6 +29,8 @@ class OutputFile : private WriteBehindJob {
     // Put on disk before it takes its name (the benchmark turns it off
     // to measure what that costs).
     bool durable = true;
+    // Every CR LF put goes to the file as LF alone.
+    bool lf_newlines = false;
   };
   using State = AtomicFile::State;
 
@@ -82,7 +84,7 @@ class OutputFile : private WriteBehindJob {
 
   // Hands the buffer filled so far to the write-behind thread and goes on
   // in the other one.
-  void Drain();
+  void Drain(bool last = false);
   void PutLong(std::string_view bytes);
   // Until no buffer is on its way to the file.
   void Wait();
@@ -93,6 +95,7 @@ class OutputFile : private WriteBehindJob {
   std::string name_;
   AtomicFile file_;
   bool to_utf8_ = false;
+  bool lf_newlines_ = false;
   // Two buffers, each filled while the other goes to the file, then room
   // for one turned into UTF-8.
   std::unique_ptr<char[]> memory_;

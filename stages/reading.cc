@@ -1,10 +1,12 @@
 #include "stages/reading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "base/codec.h"
+#include "base/natural_refs.h"
 #include "text/current_classes.h"
 
 namespace kelimora {
@@ -50,9 +52,124 @@ struct ReferencedWords : ListSink {
   }
 };
 
+// The reading under the conventions a batch run's options choose: a
+// loop of its own, so that the plain reading pays nothing for them.
+//   natural_refs: the reference key holds its digit runs in natural form;
+//   line_numbers: no token is a reference; the line's number (natural
+//     form) is every word's reference;
+//   plus_mark, apostrophe_mark: the first mark of a word ('.', or '+', or
+//     an apostrophe, which the reading then keeps) becomes '.', and
+//     apostrophes after it go as they go without the option.
+struct ConventionWords : ListSink {
+  const std::array<bool, 256>& cuts;  // '.' and the marks chosen
+  Str C{};
+  long long line = 0;
+
+  void LineStart() {
+    C.clear();
+    ++line;
+    if (run.conventions.line_numbers) C.len = uint8_t(natural::EncodeNumber(line, C.s));
+  }
+
+  void Word(Token& t) {
+    if (C.empty()) {
+      TakeReference(t);
+    } else {
+      Store(t);
+    }
+  }
+
+  void LineEnd(Token& t) {
+    if (C.empty() || t.empty()) return;
+    Store(t);
+  }
+
+  // The first token with a key becomes the line's reference.
+  void TakeReference(Token& t) {
+    if (run.conventions.apostrophe_mark) DropApostrophes(t, 0);
+    t.DropTrailingDots();
+    if (!run.conventions.natural_refs) {
+      C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
+      return;
+    }
+    Token natural_form;
+    natural_form.len = natural::Encode(t.view(), natural_form.s, Token::kCapacity);
+    natural_form.grown = t.grown;  // digits grow nothing; a cut form may overcount
+    C.len = uint8_t(EncodeToken(natural_form, C.s, Str::kCapacity, kCurrentTable));
+  }
+
+  void Store(Token& t) {
+    if (run.conventions.plus_mark || run.conventions.apostrophe_mark) CutAtFirstMark(t);
+    t.DropTrailingDots();
+    if (t.empty()) return;
+    if (run.N >= run.B.slots()) {
+      run.cut = true;
+      return;
+    }
+    RecordSpace record = run.B.Begin(run.N + 1);
+    int n = EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+    if (n < int(record.size())) {
+      record[n++] = ' ';
+      int c = std::min<int>(C.len, int(record.size()) - n);
+      if (c > 0) std::memcpy(record.data() + n, C.s, size_t(c));
+      n += c;
+    }
+    run.B.Commit(++run.N, n);
+  }
+
+  // One look-up per byte up to the first mark: a '.' put after the token
+  // (in its spare byte) ends the search.
+  void CutAtFirstMark(Token& t) {
+    // A '+' is a letter of the codec table: a token that grows nothing
+    // holds none.
+    if (!run.conventions.apostrophe_mark && t.grown == 0) return;
+    t.s[t.len] = '.';
+    int k = 0;
+    while (!cuts[uint8_t(t.s[k])]) ++k;
+    if (k == t.len) return;
+    if (t.s[k] == '+') t.grown -= kCurrentTable.width() - 1;
+    t.s[k] = '.';
+    if (run.conventions.apostrophe_mark && std::memchr(t.s + k + 1, '\'', size_t(t.len - k - 1)) != nullptr)
+      DropApostrophes(t, k + 1);
+  }
+
+  static void DropApostrophes(Token& t, int from) {
+    int to = from;
+    for (int k = from; k < t.len; ++k)
+      if (t.s[k] != '\'') t.s[to++] = t.s[k];
+    t.len = to;
+  }
+};
+
+// The byte classes of the current edition, with the apostrophes kept
+// (both ' and the typographic one, as '), for the suffix marks.
+ByteClasses ApostropheKeepingClasses() {
+  ByteClasses classes = CurrentByteClasses();
+  for (uint8_t b : {uint8_t('\''), uint8_t(0x92)}) {
+    classes.cls[b] = ByteClasses::kKeep;
+    classes.value[b] = '\'';
+  }
+  Finish(classes, kCurrentTable);
+  return classes;
+}
+
 }  // namespace
 
 void ReadReferencedWords(Console& con, RunState& run, TextReader& in, long long size) {
+  if (run.ReadsByConventions()) {
+    std::array<bool, 256> cuts{};
+    cuts['.'] = true;
+    cuts['+'] = run.conventions.plus_mark;
+    cuts['\''] = run.conventions.apostrophe_mark;
+    ConventionWords sink{{con, run, size}, cuts};
+    if (run.conventions.apostrophe_mark) {
+      static const ByteClasses classes = ApostropheKeepingClasses();
+      ReadIntoList(run, in, classes, sink);
+    } else {
+      ReadIntoList(run, in, CurrentByteClasses(), sink);
+    }
+    return;
+  }
   ReferencedWords sink{{con, run, size}, {}};
   ReadIntoList(run, in, CurrentByteClasses(), sink);
 }

@@ -115,6 +115,30 @@ struct RunState {
   // Outputs are put on disk before they take their names (the benchmark
   // turns it off to measure what that costs).
   bool durable_outputs = true;
+  // Conventions of the text and of the outputs that a batch run's options
+  // choose; all off in an interactive run.
+  struct Conventions {
+    // Reference keys hold their runs of digits in natural form
+    // (base/natural_refs.h): the writer reads them back as written.
+    bool natural_refs = false;
+    // No references: every token is a word, its line's number the
+    // reference (in natural form).
+    bool line_numbers = false;
+    // '+', and the apostrophe, cut a word where they are its first mark,
+    // as '.' does.
+    bool plus_mark = false;
+    bool apostrophe_mark = false;
+    // MBS and EK beside the text, under its name.
+    bool beside = false;
+    // Output text files with LF line ends.
+    bool lf_newlines = false;
+    // The earlier edition's list by falling count.
+    bool by_count = false;
+  } conventions;
+  bool ReadsByConventions() const {
+    return conventions.natural_refs || conventions.line_numbers || conventions.plus_mark ||
+           conventions.apostrophe_mark;
+  }
   // Sets how the run reads its text: a UTF-8 text gets its decoder, and
   // the text outputs are written in UTF-8.
   void TakeEncoding(Encoding e) {
@@ -122,9 +146,11 @@ struct RunState {
     if (e == Encoding::kUtf8) decoder = std::make_unique<Utf8Decoder>();
   }
   // The form of the run's text outputs: in the text's encoding.
-  OutputFile::Form TextForm() const { return {encoding == Encoding::kUtf8, durable_outputs}; }
+  OutputFile::Form TextForm() const {
+    return {encoding == Encoding::kUtf8, durable_outputs, conventions.lf_newlines};
+  }
   // The form of outputs made in UTF-8 already (pages, the character list).
-  OutputFile::Form Utf8Form() const { return {false, durable_outputs}; }
+  OutputFile::Form Utf8Form() const { return {false, durable_outputs, conventions.lf_newlines}; }
 
   // A rendering of the index that looks on while the writing stage files
   // it (the batch run's HTML pages); none in an interactive run.

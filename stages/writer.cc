@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/codec.h"
+#include "base/natural_refs.h"
 #include "base/texts.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
@@ -50,8 +51,14 @@ class IndexWriter {
   IndexWriter(RunState& run) : run_(run), listener_(run.listener) {
     DOSYA.Open(Named(run.DOSAD, kIndexEnding).view(), run.TextForm());
     DOSYA1.Open(Named(run.DOSAD, kProblemEnding).view(), run.TextForm());
-    DOSYA2.Open(kHeadCountFile, run.TextForm());
-    DOSYA3.Open(kSuffixFile, run.TextForm());
+    if (run.conventions.beside) {
+      // Beside the text, under its name: texts of one folder keep theirs.
+      DOSYA2.Open(Named(run.DOSAD, kHeadCountFile).view(), run.TextForm());
+      DOSYA3.Open(Named(run.DOSAD, kSuffixFile).view(), run.TextForm());
+    } else {
+      DOSYA2.Open(kHeadCountFile, run.TextForm());
+      DOSYA3.Open(kSuffixFile, run.TextForm());
+    }
     DOSYA.Put(kIndexTitle);
     DOSYA.EndLine();
     DOSYA.EndLine();
@@ -74,7 +81,7 @@ class IndexWriter {
       Invalid(record, blank, slot);
       return;
     }
-    CutWord w{word, {}, {}, WithoutLeadingZeros(record.substr(blank + 1))};
+    CutWord w{word, {}, {}, ShownReference(record.substr(blank + 1))};
     if (F != kNone) {
       w.head = word.substr(0, F);
       w.D = word.substr(F + 1);
@@ -125,11 +132,17 @@ class IndexWriter {
   // problem file; the entry in progress goes on across it.
   void Invalid(std::string_view record, size_t blank, int32_t slot) {
     ++PT;
-    DOSYA1.Put(record);
+    if (natural_ && blank != std::string_view::npos) {
+      DOSYA1.Put(record.substr(0, blank + 1));
+      DOSYA1.Put(Reference(record.substr(blank + 1)));
+    } else {
+      DOSYA1.Put(record);
+    }
     DOSYA1.EndLine();
     if (listener_) {
       const bool has_blank = blank != std::string_view::npos;
-      listener_->Invalid(record.substr(0, blank), has_blank ? record.substr(blank + 1) : std::string_view(), slot);
+      listener_->Invalid(record.substr(0, blank), has_blank ? Reference(record.substr(blank + 1)) : std::string_view(),
+                         slot);
     }
   }
 
@@ -207,8 +220,22 @@ class IndexWriter {
     DOSYA3.Put(w.head);
   }
 
+  // The reference as the index shows it, without leading zeros.
+  std::string_view ShownReference(std::string_view key) {
+    if (!natural_) return WithoutLeadingZeros(key);
+    return natural::Shown(key, reference_, sizeof(reference_));
+  }
+
+  // The reference as written: a key in natural form is read back.
+  std::string_view Reference(std::string_view key) {
+    if (!natural_) return key;
+    return std::string_view(reference_, size_t(natural::Decode(key, reference_, sizeof(reference_))));
+  }
+
   RunState& run_;
   IndexListener* listener_;
+  const bool natural_ = run_.conventions.natural_refs || run_.conventions.line_numbers;
+  char reference_[2 * Str::kCapacity];
   OutputFile DOSYA, DOSYA1, DOSYA2, DOSYA3;  // index, problems, MBS, EK
   Str K, R;  // head word and suffix of the entry being written
   long long SAYI = 0, PT = 0, IST1 = 0, IST2 = 0;

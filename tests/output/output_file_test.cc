@@ -112,5 +112,37 @@ TEST(OutputFile, AbandonedWithBuffersOnTheirWayLeavesTheEarlierFile) {
   EXPECT_TRUE(TemporaryFiles(dir.path()).empty());
 }
 
+// LF line ends: every CR LF put comes out as LF, across many buffers and
+// where a buffer ends between the CR and its LF (a buffer is 256 KiB); a
+// CR without an LF stays, at the very end too.
+TEST(OutputFile, LfLineEndsWhereverTheBuffersEnd) {
+  auto without_cr_before_lf = [](const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+    return out;
+  };
+  TempDir dir;
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "utf-8" : "as is");
+    std::string put;
+    {
+      OutputFile f;
+      f.Open(dir / "a.txt", {utf8, true, true});
+      // The first buffer ends with a CR, its LF begins the second.
+      const std::string fill((size_t(1) << 18) - 1, 'a');
+      f.Put(fill);
+      f.EndLine();
+      put = fill + "\r\n";
+      put += PutPieces(f, 3, 2'000'000);
+      f.Put("x\r\ry\r");
+      put += "x\r\ry\r";
+      EXPECT_TRUE(f.Commit());
+    }
+    const std::string expected = without_cr_before_lf(put);
+    EXPECT_TRUE(ReadFile(dir / "a.txt") == (utf8 ? InUtf8(expected) : expected));
+  }
+}
+
 }  // namespace
 }  // namespace kelimora
