@@ -10,6 +10,9 @@
 namespace kelimora {
 namespace {
 
+// kKeep: the letters are kept; keys come from the run's LetterOrder and a
+// reference is its token as it stands.
+template <bool kKeep>
 struct ReferencedWords : ListSink {
   Str C;  // the line's reference key; empty until the line has one
 
@@ -18,7 +21,11 @@ struct ReferencedWords : ListSink {
   void Word(Token& t) {
     t.DropTrailingDots();
     if (C.empty()) {
-      C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
+      if constexpr (kKeep) {
+        C.assign(t.view());
+      } else {
+        C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
+      }
     } else {
       Store(t);
     }
@@ -39,7 +46,8 @@ struct ReferencedWords : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    int n = EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()))
+                  : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
     if (n < int(record.size())) {
       record[n++] = ' ';
       int c = std::min<int>(C.len, int(record.size()) - n);
@@ -53,8 +61,13 @@ struct ReferencedWords : ListSink {
 }  // namespace
 
 void ReadReferencedWords(Console& con, RunState& run, TextReader& in, long long size) {
-  ReferencedWords sink{{con, run, size}, {}};
-  ReadIntoList(run, in, CurrentByteClasses(), sink);
+  if (run.keep_letters) {
+    ReferencedWords<true> sink{{con, run, size}, {}};
+    ReadIntoList(run, in, KeptByteClasses(), sink);
+  } else {
+    ReferencedWords<false> sink{{con, run, size}, {}};
+    ReadIntoList(run, in, CurrentByteClasses(), sink);
+  }
 }
 
 }  // namespace kelimora

@@ -1,0 +1,74 @@
+// Dictionary order for words read with their letters kept (see
+// letter_keeper.h), as sort keys that plain byte order compares.
+//
+// A word's key is the primary key of its head word, byte 1, and the word
+// itself as written (UTF-8):
+//   - the head word is the word up to its first "." (without it) or its
+//     first "-" (with it), as the index cuts it;
+//   - its primary key gives each character a weight: the signs and digits
+//     a word keeps are their own ASCII bytes; the letters of the index
+//     alphabet (a b c ç d e é f g ğ h ı i j k l m n ñ o ö p q r s ş t u ü
+//     v w x y z) are the bytes 0x41 to 0x61 in that order; any other letter
+//     weighs as its base letter: the letter of the alphabet its canonical
+//     decomposition gives with as many of the first marks as still make
+//     one (ā â with a, ḥ ḫ with h, ǖ with ü, ḉ with ç); combining marks
+//     and the modifier letters ʻ ʼ ʾ ʿ weigh nothing; a letter with no
+//     base in the alphabet (ŋ, ə, Greek, Cyrillic, Arabic) comes after z,
+//     in code point order (byte 0x7F and three bytes 0x80-0xFF);
+//   - byte 1 is below every weight, so a head word comes before the
+//     longer ones it begins; the word after it decides among head words
+//     of equal weights, in the byte order of UTF-8 (which is code point
+//     order): hal before ḥal before ḫal, hala before hâlâ, alem before
+//     ʿalem. As the word after its head holds only ".", "-" or its end
+//     (all below any letter's first byte), and the record puts a blank
+//     after the word, the entries of one head word never part.
+// The primary key holds at most kPrimaryMost bytes, cut between weights;
+// longer head words are told apart by their words alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kelimora {
+
+class LetterOrder {
+ public:
+  static constexpr int kPrimaryMost = 40;
+  static constexpr char kPrimaryEnd = 1;
+
+  LetterOrder();
+  ~LetterOrder();
+  LetterOrder(const LetterOrder&) = delete;
+  LetterOrder& operator=(const LetterOrder&) = delete;
+
+  // Writes the key of word (well-formed UTF-8 as the keeper gives it) to
+  // out, at most limit bytes of it; returns how many.
+  int Key(std::string_view word, char* out, int limit);
+
+  // The word of a key (what follows its primary key).
+  static std::string_view WordOf(std::string_view key) {
+    const size_t end = key.find(kPrimaryEnd);
+    return end == std::string_view::npos ? key : key.substr(end + 1);
+  }
+
+  // A character's weight: len bytes (up to four), the first in bits 0-7
+  // of bytes. None: it weighs nothing.
+  struct Weight {
+    uint32_t bytes;
+    uint32_t len;
+  };
+  Weight WeightOf(char32_t c);
+
+ private:
+  struct Block;
+  Block* MakeBlock(uint32_t index);
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+};
+
+// The weight byte of each letter of the index alphabet, or 0.
+int AlphabetWeight(char32_t c);
+
+}  // namespace kelimora
