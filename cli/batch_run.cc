@@ -156,7 +156,7 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   std::exception_ptr view_failure;
   auto make_view = [&] {
     try {
-      html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8});
+      html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8, run.keep_letters});
     } catch (...) {
       view_failure = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "base/utf8.h"
 #include "encodings/nfc.h"
@@ -27,6 +28,11 @@ int AlphabetWeight(char32_t c) {
   for (int i = 0; kAlphabet[i] != 0; ++i)
     if (kAlphabet[i] == c) return kFirstLetterWeight + i;
   return 0;
+}
+
+char32_t AlphabetLetterOfWeight(int weight) {
+  const int i = weight - kFirstLetterWeight;
+  return i >= 0 && i < int(std::size(kAlphabet)) - 1 ? kAlphabet[i] : 0;
 }
 
 struct LetterOrder::Block {
@@ -82,9 +88,9 @@ LetterOrder::Weight LetterOrder::WeightOf(char32_t c) {
   return block->weight[c & 0xFF];
 }
 
-int LetterOrder::Key(std::string_view word, char* out, int limit) {
+int LetterOrder::Key(std::string_view word, char* out, int limit, bool whole) {
   // The head word: up to the first "." or through the first "-".
-  size_t head = word.find_first_of(".-");
+  size_t head = whole ? std::string_view::npos : word.find_first_of(".-");
   if (head == std::string_view::npos) {
     head = word.size();
   } else if (word[head] == '-') {

@@ -44,8 +44,9 @@ class LetterOrder {
   LetterOrder& operator=(const LetterOrder&) = delete;
 
   // Writes the key of word (well-formed UTF-8 as the keeper gives it) to
-  // out, at most limit bytes of it; returns how many.
-  int Key(std::string_view word, char* out, int limit);
+  // out, at most limit bytes of it; returns how many. whole: the primary
+  // key is the whole word's (a frequency list has no head words).
+  int Key(std::string_view word, char* out, int limit, bool whole = false);
 
   // The word of a key (what follows its primary key).
   static std::string_view WordOf(std::string_view key) {
@@ -70,5 +71,7 @@ class LetterOrder {
 
 // The weight byte of each letter of the index alphabet, or 0.
 int AlphabetWeight(char32_t c);
+// The letter of the index alphabet a weight byte stands for, or 0.
+char32_t AlphabetLetterOfWeight(int weight);
 
 }  // namespace kelimora

@@ -5,6 +5,7 @@
 
 #include "base/cp1254.h"
 #include "base/texts.h"
+#include "base/utf8.h"
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
@@ -47,6 +48,7 @@ class HtmlIndex : public IndexListener {
     HtmlTextView::Setup view;
     view.text = source.text;
     view.utf8 = source.utf8;
+    view.keep = source.keep;
     view.records = run.N;
     view.cut_after_line = run.cut ? run.cut_line : 0;
     view.split = split_;
@@ -84,8 +86,8 @@ class HtmlIndex : public IndexListener {
   void HeadEntry(std::string_view head) override {
     if (split_) index_pages_->Break();
     head_.clear();
-    html::AppendCp1254(head_, head);
-    letter_ = kLetterOf[uint8_t(head[0])];
+    Append(head_, head);
+    letter_ = run_.keep_letters ? KeptLetterOf(head) : kLetterOf[uint8_t(head[0])];
     if (letter_ != 0 && letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
       letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
       LetterHeading();
@@ -96,13 +98,13 @@ class HtmlIndex : public IndexListener {
     count_at_ = out.size();
   }
 
-  void SubEntry(char initial, std::string_view mark, std::string_view suffix) override {
+  void SubEntry(std::string_view initial, std::string_view mark, std::string_view suffix) override {
     const bool alone = mark.empty() && suffix.empty();
     sub_label_ = alone ? "<u>" : "<b>";
-    html::AppendCp1254(sub_label_, std::string_view(&initial, 1));
+    Append(sub_label_, initial);
     sub_label_ += alone ? ".</u>" : ".</b>";
-    html::AppendCp1254(sub_label_, mark);
-    html::AppendCp1254(sub_label_, suffix);
+    Append(sub_label_, mark);
+    Append(sub_label_, suffix);
     OpenSub();
   }
 
@@ -129,7 +131,7 @@ class HtmlIndex : public IndexListener {
 
   void Invalid(std::string_view word, std::string_view reference, int32_t slot) override {
     invalid_ += "<p>";
-    html::AppendCp1254(invalid_, word);
+    Append(invalid_, word);
     invalid_ += ' ';
     Link(invalid_, reference, slot, false);
     invalid_ += "</p>\n";
@@ -147,6 +149,8 @@ class HtmlIndex : public IndexListener {
     page += "<nav class=\"abc\">S\xC4\xB1ra: ";
     for (size_t i = 0; i < kLetters.size(); ++i) {
       const int letter = int(i + 1);
+      // With the letters kept, capital D and N are only capitals.
+      if (run_.keep_letters && (kLetters[i] == 'D' || kLetters[i] == 'N')) continue;
       std::string shown;
       html::AppendCp1254(shown, kLetters.substr(i, 1));
       if (letter_page_[size_t(letter)] == 0) {
@@ -197,6 +201,37 @@ class HtmlIndex : public IndexListener {
  private:
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
 
+  // A text of the index as HTML: Windows-1254, or UTF-8 with the letters
+  // kept.
+  void Append(std::string& out, std::string_view text) const {
+    if (run_.keep_letters) {
+      html::AppendUtf8(out, text);
+    } else {
+      html::AppendCp1254(out, text);
+    }
+  }
+
+  // With the letters kept, a head word files under the alphabet letter of
+  // its first character that weighs something in the order (ḥāl under h,
+  // ʿalem under a); under 0 when that has no base in the alphabet.
+  int KeptLetterOf(std::string_view head) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(head.data());
+    const unsigned char* e = p + head.size();
+    while (p < e) {
+      char32_t c;
+      const int len = utf8::Decode(p, size_t(e - p), c);
+      if (len == 0) return 0;
+      p += len;
+      const LetterOrder::Weight w = run_.order->WeightOf(c);
+      if (w.len == 0) continue;
+      if (w.len > 1) return 0;
+      const char32_t letter = AlphabetLetterOfWeight(int(w.bytes));
+      const int byte = letter == 0 ? -1 : cp1254::FromUnicode(letter);
+      return byte < 0 ? 0 : kLetterOf[uint8_t(byte)];
+    }
+    return 0;
+  }
+
   // The page in the making, with its list opened when it has nothing yet.
   std::string& List() {
     std::string& out = Page();
@@ -245,7 +280,7 @@ class HtmlIndex : public IndexListener {
       out += '"';
     }
     out += '>';
-    html::AppendCp1254(out, reference);
+    Append(out, reference);
     out += "</a>";
   }
 

@@ -242,7 +242,7 @@ class IndexWriter {
     DOSYA.Put(' ');
     DOSYA.Put(w.C);
     if (listener_) {
-      listener_->SubEntry(w.head[0], w.BAS, w.D);
+      listener_->SubEntry(FirstLetter(w.head), w.BAS, w.D);
       listener_->Reference(w.C, slot);
     }
   }
