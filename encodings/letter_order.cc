@@ -49,7 +49,11 @@ LetterOrder::Weight Single(int byte) { return {uint32_t(byte), 1}; }
 LetterOrder::Weight Worked(char32_t c) {
   if (c < 0x80) {
     if (int w = AlphabetWeight(c)) return Single(w);
-    return Single(int(c));  // a sign or digit
+    // + and - between the digits and the letters, as the folded keys put
+    // them; the other signs and the digits as their bytes.
+    if (c == '+') return Single(0x3E);
+    if (c == '-') return Single(0x3F);
+    return Single(int(c));
   }
   if (Weightless(c)) return {0, 0};
   if (int w = AlphabetWeight(c)) return Single(w);

@@ -5,8 +5,9 @@
 // itself as written (UTF-8):
 //   - the head word is the word up to its first "." (without it) or its
 //     first "-" (with it), as the index cuts it;
-//   - its primary key gives each character a weight: the signs and digits
-//     a word keeps are their own ASCII bytes; the letters of the index
+//   - its primary key gives each character a weight: the signs ( ) . /
+//     and the digits are their own ASCII bytes, + and - the bytes 0x3E
+//     and 0x3F (after the digits, as in the folded keys); the letters of the index
 //     alphabet (a b c ç d e é f g ğ h ı i j k l m n ñ o ö p q r s ş t u ü
 //     v w x y z) are the bytes 0x41 to 0x61 in that order; any other letter
 //     weighs as its base letter: the letter of the alphabet its canonical

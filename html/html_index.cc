@@ -149,8 +149,6 @@ class HtmlIndex : public IndexListener {
     page += "<nav class=\"abc\">S\xC4\xB1ra: ";
     for (size_t i = 0; i < kLetters.size(); ++i) {
       const int letter = int(i + 1);
-      // With the letters kept, capital D and N are only capitals.
-      if (run_.keep_letters && (kLetters[i] == 'D' || kLetters[i] == 'N')) continue;
       std::string shown;
       html::AppendCp1254(shown, kLetters.substr(i, 1));
       if (letter_page_[size_t(letter)] == 0) {

@@ -35,12 +35,13 @@ void CountLine(OutputFile& f, long long SAYI) {
 }
 
 // The alphabet line of an index whose letters were kept, in UTF-8: the
-// alphabet's letters, each followed in brackets by the letters of the text
-// that sort with it; the letters with no base in the alphabet in brackets
-// after z; the signs and marks that weigh nothing in the order in
-// parentheses at the end.
+// alphabet line as it stands (so that a text of the alphabet's own letters
+// gives the same index either way), each letter followed in brackets by
+// the letters of the text that sort with it; the letters with no base in
+// the alphabet in brackets after z; the signs and marks that weigh nothing
+// in the order in parentheses at the end.
 std::string KeptAlphabetLine(RunState& run) {
-  constexpr std::u32string_view kOrderLetters = U"abcçdeéfgğhıijklmnñoöpqrsştuüvwxyz";
+  constexpr std::u32string_view kOrderLetters = U"abcçdDeéfgğhıijklmnñNoöpqrsştuüvwxyz";
   std::vector<char32_t> extras;
   if (run.decoder != nullptr)
     for (const TextDecoder::CharacterTally& c : run.decoder->Characters())
@@ -66,7 +67,7 @@ std::string KeptAlphabetLine(RunState& run) {
   for (char32_t letter : kOrderLetters) {
     line += ' ';
     utf8::Append(line, letter);
-    bracket(AlphabetWeight(letter), false);
+    if (letter != U'D' && letter != U'N') bracket(AlphabetWeight(letter), false);
   }
   bracket(-1, false);
   bracket(0, true);
