@@ -124,7 +124,7 @@ std::string HelpText(const Edition& edition) {
   const bool current = edition.asks_count;
   std::string text;
   text += "Usage: " + p + (current ? " [-c | --counts]" : "") +
-          " [--encoding=auto|cp1254|utf-8] [--letters=keep|fold] [--html]" + (current ? " [--suggest]" : "") +
+          " [--encoding=auto|cp1254|utf-8] [--html]" + (current ? " [--suggest]" : "") +
           " [-q | --quiet] NAME\n";
   text += "       " + p + " --help | --version\n";
   text += "       " + p + "                  (no arguments: the interactive program)\n\n";

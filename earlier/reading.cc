@@ -79,7 +79,7 @@ struct Words : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    run.B.Commit(run.N + 1, kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), true)
+    run.B.Commit(run.N + 1, kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), 0, true)
                                   : EncodeToken(t, record.data(), int(record.size()), kEarlierTable));
     ++run.N;
   }

@@ -92,7 +92,7 @@ LetterOrder::Weight LetterOrder::WeightOf(char32_t c) {
   return block->weight[c & 0xFF];
 }
 
-int LetterOrder::Key(std::string_view word, char* out, int limit, bool whole) {
+int LetterOrder::Key(std::string_view word, char* out, int limit, int reserve, bool whole) {
   // The head word: up to the first "." or through the first "-".
   size_t head = whole ? std::string_view::npos : word.find_first_of(".-");
   if (head == std::string_view::npos) {
@@ -100,7 +100,9 @@ int LetterOrder::Key(std::string_view word, char* out, int limit, bool whole) {
   } else if (word[head] == '-') {
     ++head;
   }
-  const int primary_room = limit - 1 < kPrimaryMost ? limit - 1 : kPrimaryMost;
+  int primary_room = limit - 1 - int(word.size()) - reserve;
+  if (primary_room > kPrimaryMost) primary_room = kPrimaryMost;
+  if (primary_room < 0) primary_room = 0;
   int n = 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(word.data());
   const unsigned char* const e = p + head;

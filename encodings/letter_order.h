@@ -23,8 +23,10 @@
 //     ʿalem. As the word after its head holds only ".", "-" or its end
 //     (all below any letter's first byte), and the record puts a blank
 //     after the word, the entries of one head word never part.
-// The primary key holds at most kPrimaryMost bytes, cut between weights;
-// longer head words are told apart by their words alone.
+// The primary key holds at most kPrimaryMost bytes, cut between weights,
+// and fewer where the word would not fit the record whole beside it: the
+// word itself is never cut for the key's sake. Head words longer than
+// that are told apart by their words alone.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +47,11 @@ class LetterOrder {
   LetterOrder& operator=(const LetterOrder&) = delete;
 
   // Writes the key of word (well-formed UTF-8 as the keeper gives it) to
-  // out, at most limit bytes of it; returns how many. whole: the primary
-  // key is the whole word's (a frequency list has no head words).
-  int Key(std::string_view word, char* out, int limit, bool whole = false);
+  // out, at most limit bytes of it; returns how many. The primary key is
+  // shortened so that the word and `reserve` bytes after it still fit.
+  // whole: the primary key is the whole word's (a frequency list has no
+  // head words).
+  int Key(std::string_view word, char* out, int limit, int reserve = 0, bool whole = false);
 
   // The word of a key (what follows its primary key).
   static std::string_view WordOf(std::string_view key) {

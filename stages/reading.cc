@@ -37,6 +37,11 @@ struct ReferencedWords : ListSink {
     Store(t);
   }
 
+  // With the letters kept, the order key of a long word is shortened to
+  // leave room for the word, a blank and a reference of this many bytes:
+  // the same for every record of the word, so they sort together.
+  static constexpr int kReferenceRoom = 1 + 8;
+
   // Slot N+1 := the first 120 bytes of word key, blank, reference key,
   // built in place in the list.
   void Store(const Token& t) {
@@ -46,7 +51,7 @@ struct ReferencedWords : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()))
+    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
                   : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
     if (n < int(record.size())) {
       record[n++] = ' ';
