@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/commands.h"
+#include "bench/letters_row.h"
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "bench/suggest_row.h"
@@ -24,6 +25,7 @@ struct Results {
   TerminalFigures term;
   CommandFigures commands;
   SuggestFigures suggest;
+  LettersFigures letters;
 
   const CorpusFigures* Find(const std::string& name) const;
 };
