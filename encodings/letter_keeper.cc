@@ -202,9 +202,27 @@ size_t LetterKeeper::Decode(const unsigned char* in, size_t n, unsigned char* ou
     at_start_ = false;
   }
   while (p < e) {
+    // The fast lane, while no segment waits: eight bytes of ASCII at a
+    // time, their capitals made small, as long as the byte after them is
+    // ASCII too (else the last of them may take a mark) and none of them
+    // is I (which becomes two bytes) or byte 26.
+    while (!has_starter_ && marks_ == 0 && e - p > 8 && p[8] < 0x80) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t x = w ^ 0x4949494949494949ull;  // a zero byte where w has I
+      if ((StopBytes(w) | ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull)) != 0) break;
+      // Bytes from A to Z: at or above A and not at or above [.
+      const uint64_t high = 0x8080808080808080ull;
+      const uint64_t capital = (w + 0x3F3F3F3F3F3F3F3Full) & ~(w + 0x2525252525252525ull) & high;
+      w |= capital >> 2;
+      std::memcpy(o_, &w, 8);
+      o_ += 8;
+      p += 8;
+    }
+    if (p >= e) break;
     const unsigned char b = *p;
     if (b < 0x80) {
-      Close();
+      if (has_starter_ || marks_ > 0) Close();
       if (b == kEndOfText) {
         *o_++ = kEndOfText;
         ended_ = true;

@@ -52,12 +52,12 @@ void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& 
   std::string_view decoded;
   if (run.keep_letters) {
     // A record of kept letters: its key's word and what follows it.
-    char bytes[kRecordCapacity];
+    char bytes[kRecordCapacity], text[2 * kRecordCapacity + 4];
     for (int32_t I = 1; I <= run.N; ++I) {
       progress.Step(con, run, I);
       if (I + 16 <= run.N) run.B.Prefetch(I + 16);
       if (I == 1 || !(run.B[I] == run.B[I - 1]))
-        decoded = LetterOrder::WordOf({bytes, size_t(run.B[I].CopyBytes(bytes))});
+        decoded = {text, size_t(LetterOrder::Text({bytes, size_t(run.B[I].CopyBytes(bytes))}, text))};
       record(decoded, I);
     }
     DrawBar(con, run);

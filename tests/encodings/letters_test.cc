@@ -39,6 +39,8 @@ TEST(LetterKeeper, KeepsLettersAndMarksComposedAndSmall) {
        "\u1E25\u0101l \u1E33ur\u02BE\u0101n \u1E6Da\u014B"},
       {"Turkish capitals: I to \u0131, \u0130 to i, D and N small", "IRMAK \u0130ZM\u0130R Dost Nefs",
        "\u0131rmak izmir dost nefs"},
+      {"long runs of ASCII, capitals among them", "KITAPLARI OKUYAN ZEYNEP, Dost ve DIGERLERI\r\nABCDEFGHJKLMNOPQRSTUVWXYZ@[`{",
+       "k\u0131taplar\u0131 okuyan zeynep, dost ve d\u0131gerler\u0131\r\nabcdefghjklmnopqrstuvwxyz@[`{"},
       {"decomposed text composes", "H\u0323a\u0304l I\u0307lm c\u0327ok", "\u1E25\u0101l ilm \u00E7ok"},
       {"a mark with no composed form stays after its letter", "s\u0331ebeb", "s\u0331ebeb"},
       {"signs, symbols and emoji dropped without splitting", "\u201Cs\u00F6z\u201D ka\U0001F600lem \u00A0x",
@@ -93,7 +95,8 @@ TEST(LetterOrder, DictionaryOrderWithHeadWordsWhole) {
     const int n = order.Key(w, key, int(sizeof key));
     keys.emplace_back(std::string(key, size_t(n)) + " 001");
     // The word comes back from its record.
-    EXPECT_EQ(LetterOrder::WordOf(keys.back()), w + " 001");
+    char text[400];
+    EXPECT_EQ(std::string(text, size_t(LetterOrder::Text(keys.back(), text))), w + " 001");
   }
   for (size_t i = 1; i < keys.size(); ++i)
     EXPECT_LT(keys[i - 1], keys[i]) << ordered[i - 1] << " before " << ordered[i];
