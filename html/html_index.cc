@@ -9,6 +9,7 @@
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
+#include "stages/writer.h"
 #include "output/output_file.h"
 
 namespace kelimora {
@@ -156,6 +157,13 @@ class HtmlIndex : public IndexListener {
       } else {
         page += "<a href=\"" + LetterLink(letter) + "\">" + shown + "</a>";
       }
+      // With the letters kept, the text's letters that file under it.
+      if (run_.keep_letters && kLetters[i] != 'D' && kLetters[i] != 'N')
+        AppendKeptLetters(page, AlphabetWeight(cp1254::ToUnicode(uint8_t(kLetters[i]))), "[", "]");
+    }
+    if (run_.keep_letters) {
+      AppendKeptLetters(page, kNoBaseLetters, "[", "]");
+      AppendKeptLetters(page, kWeightlessLetters, "(", ")");
     }
     page += "</nav>\n</header>\n";
     List();  // an index without head words is an empty list
@@ -198,6 +206,18 @@ class HtmlIndex : public IndexListener {
 
  private:
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
+
+  // The text's letters of this weight (TextLettersWith), if any, in the
+  // alphabet line.
+  void AppendKeptLetters(std::string& page, int weight, const char* open, const char* close) const {
+    const std::string letters = TextLettersWith(run_, weight);
+    if (letters.empty()) return;
+    page += "<small>";
+    page += open;
+    html::AppendUtf8(page, letters);
+    page += close;
+    page += "</small>";
+  }
 
   // A text of the index as HTML: Windows-1254, or UTF-8 with the letters
   // kept.

@@ -40,37 +40,20 @@ void CountLine(OutputFile& f, long long SAYI) {
 // the letters of the text that sort with it; the letters with no base in
 // the alphabet in brackets after z; the signs and marks that weigh nothing
 // in the order in parentheses at the end.
-std::string KeptAlphabetLine(RunState& run) {
+std::string KeptAlphabetLine(const RunState& run) {
   constexpr std::u32string_view kOrderLetters = U"abcçdDeéfgğhıijklmnñNoöpqrsştuüvwxyz";
-  std::vector<char32_t> extras;
-  if (run.decoder != nullptr)
-    for (const TextDecoder::CharacterTally& c : run.decoder->Characters())
-      if (c.byte == TextDecoder::kKept) extras.push_back(LetterKeeper::Small(c.code_point));
-  std::sort(extras.begin(), extras.end());
-  extras.erase(std::unique(extras.begin(), extras.end()), extras.end());
   std::string line = cp1254::ToUtf8(kAlphabetLabel);
-  auto bracket = [&](int weight, bool none) {
-    std::string inside;
-    for (char32_t c : extras) {
-      const LetterOrder::Weight w = run.order->WeightOf(c);
-      if (none ? w.len == 0 : (w.len == 1 ? int(w.bytes) == weight : weight < 0 && w.len > 1)) {
-        inside += ' ';
-        if (c >= 0x300 && c < 0x370) utf8::Append(inside, 0x25CC);  // a mark, on a dotted circle
-        utf8::Append(inside, c);
-      }
-    }
-    if (inside.empty()) return;
-    line += none ? " (" : " [";
-    line += inside.substr(1);
-    line += none ? ")" : "]";
+  auto bracket = [&](int weight, const char* open, const char* close) {
+    const std::string inside = TextLettersWith(run, weight);
+    if (!inside.empty()) line += std::string(" ") + open + inside + close;
   };
   for (char32_t letter : kOrderLetters) {
     line += ' ';
     utf8::Append(line, letter);
-    if (letter != U'D' && letter != U'N') bracket(AlphabetWeight(letter), false);
+    if (letter != U'D' && letter != U'N') bracket(AlphabetWeight(letter), "[", "]");
   }
-  bracket(-1, false);
-  bracket(0, true);
+  bracket(kNoBaseLetters, "[", "]");
+  bracket(kWeightlessLetters, "(", ")");
   return line;
 }
 
@@ -285,6 +268,27 @@ class IndexWriter {
 };
 
 }  // namespace
+
+std::string TextLettersWith(const RunState& run, int weight) {
+  std::vector<char32_t> kept;
+  if (run.decoder != nullptr && run.order != nullptr)
+    for (const TextDecoder::CharacterTally& c : run.decoder->Characters())
+      if (c.byte == TextDecoder::kKept) kept.push_back(LetterKeeper::Small(c.code_point));
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  std::string letters;
+  for (char32_t c : kept) {
+    const LetterOrder::Weight w = run.order->WeightOf(c);
+    const bool with = weight == kWeightlessLetters ? w.len == 0
+                      : weight == kNoBaseLetters   ? w.len > 1
+                                                   : w.len == 1 && int(w.bytes) == weight;
+    if (!with) continue;
+    if (!letters.empty()) letters += ' ';
+    if (c >= 0x300 && c < 0x370) utf8::Append(letters, 0x25CC);  // a mark, on a dotted circle
+    utf8::Append(letters, c);
+  }
+  return letters;
+}
 
 void DUZENLEME(Console& con, RunState& run) {
   IndexWriter writer(run);

@@ -93,6 +93,10 @@ TEST(Letters, KeptInTheEarlierEditionsListAndTheHtmlPages) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string page = ReadFile(dir / "mDizin.html");
+  // The alphabet line names the text's letters beside their base letters.
+  EXPECT_NE(page.find("<a href=\"#h12\">h</a><small>[\u1E25 \u1E2B]</small>"), std::string::npos);
+  EXPECT_NE(page.find("<span>z</span><small>[\u014B \u0259]</small><small>(\u02BE \u02BF \u25CC\u0331)</small></nav>"),
+            std::string::npos);
   size_t at = 0;
   for (const char* head : {"<dt>alem", "<dt>\u0101lem", "<dt>\u02BFalem", "<dt>alem-", "<h2 id=h5>d</h2>",
                            "<dt>dervi\u015F", "<dt>hal", "<dt>\u1E25al", "<dt>\u1E2Bal\u1E33", "<dt>\u1E6Da\u014B",
