@@ -4,7 +4,8 @@
 //
 // A UTF-8 text is read through a Utf8Decoder: the buffer then holds the
 // text's characters as Windows-1254 bytes, and the scan reads them as it
-// reads a Windows-1254 text. FilePosition tells how far into the file a
+// reads a Windows-1254 text. A text whose letters are kept is read
+// through a LetterKeeper: the buffer then holds UTF-8. FilePosition tells how far into the file a
 // place in the buffer is, for progress measured in the file's bytes.
 #pragma once
 
@@ -24,9 +25,10 @@ class TextReader {
   static constexpr size_t kDecodedChunkBytes = kBufferBytes - TextDecoder::kOutputSlack;
 
   // A file that is not open reads as an empty one. The file and the
-  // decoder must outlive the reader. With a decoder the file is UTF-8 and
-  // is read chunk_bytes (at most kDecodedChunkBytes; small ones are for
-  // tests) at a time; the decoder afterwards holds the tally of the text.
+  // decoder must outlive the reader. With a decoder the file is read
+  // chunk_bytes (at most kDecodedChunkBytes, less for a decoder whose
+  // output grows; small ones are for tests) at a time; the decoder
+  // afterwards holds the tally of the text.
   explicit TextReader(const InputFile& file, TextDecoder* decoder = nullptr, size_t chunk_bytes = kDecodedChunkBytes)
       : file_(file), decoder_(decoder) {
     if (decoder_ != nullptr) {
