@@ -33,6 +33,7 @@ struct Options {
   bool shapes = false;  // only the shapes of text and their targets
   std::string only;     // with shapes: only this text
   bool keep = false;
+  bool letters = false;  // only the letters kept against folded
   uint64_t seed = 1254;
   std::string dir;
   std::string program;
@@ -40,11 +41,12 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kelimora-bench [--quick] [--shapes [--only TEXT]] [--seed N] [--dir FOLDER] [--keep] "
+               "usage: kelimora-bench [--quick] [--shapes [--only TEXT] | --letters] [--seed N] [--dir FOLDER] [--keep] "
                "[--program PATH]\n"
                "  --quick        small texts only: a smoke run of a few seconds\n"
                "  --shapes       only the four shapes of text (k5m and the long records)\n"
                "  --only TEXT    with --shapes: only this one of them (full5m, for one)\n"
+               "  --letters      only --letters=keep against --letters=fold on k5m\n"
                "  --seed N       seed of the generated texts (default 1254)\n"
                "  --dir FOLDER   where the temporary folder goes (default: the system's)\n"
                "  --keep         keep the generated texts and outputs\n"
@@ -93,6 +95,8 @@ int Main(int argc, char** argv) {
       o.shapes = true;
     } else if (a == "--only" && i + 1 < argc) {
       o.only = argv[++i];
+    } else if (a == "--letters") {
+      o.letters = true;
     } else if (a == "--keep") {
       o.keep = true;
     } else if (a == "--seed" && i + 1 < argc) {
@@ -116,7 +120,8 @@ int Main(int argc, char** argv) {
 
   Results r;
   r.quick = o.quick;
-  r.corpora = Corpora(o.quick, o.shapes);
+  r.corpora = Corpora(o.quick, o.shapes || o.letters);
+  if (o.letters) std::erase_if(r.corpora, [](const Corpus& c) { return c.shape != Shape::kTurkish; });
   if (!o.only.empty()) {
     std::erase_if(r.corpora, [&](const Corpus& c) { return c.name != o.only; });
     if (!o.shapes || r.corpora.empty()) {
@@ -148,6 +153,17 @@ int Main(int argc, char** argv) {
   }
   r.gen_seconds = Since(t_gen);
 
+  if (o.letters) {
+    MeasureLetters(r.corpora[0], program, 3, r.letters);
+    PrintLetters(r.letters);
+    std::vector<Target> targets;
+    LettersTargets(r.letters, targets);
+    std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(t_start));
+    for (const Target& t : targets) PrintTarget(t);
+    if (!o.keep) RemoveFolder();
+    return 0;
+  }
+
   r.figs.resize(r.corpora.size());
   for (size_t k = 0; k < r.corpora.size(); ++k) {
     const Corpus& c = r.corpora[k];
@@ -166,6 +182,7 @@ int Main(int argc, char** argv) {
     MeasureSuggest(*FindCorpus(r, r.big_cur), program, o.quick ? 2 : 3, r.suggest);
     MeasureConventions(*FindCorpus(r, r.big_cur), *FindCorpus(r, r.big_old), program, o.quick ? 2 : 3,
                        r.conventions);
+    MeasureLetters(*FindCorpus(r, r.big_cur), program, o.quick ? 2 : 3, r.letters);
     r.adv = MeasureAdversarial(adversarial_n, adversarial_limit, o.seed, adversarial_reps);
     if (o.quick) {
       r.term.note = "not measured by --quick (the real program pauses 6 s on its banner)";

@@ -8,6 +8,10 @@ namespace kelimora::bench {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
+// The memory a run of this many records may take at its peak: one slot of
+// the list (121 bytes) for each, and 64 MiB beside them.
+inline double MemoryLimit(long long records) { return double(121 * records + 64LL * 1024 * 1024); }
+
 // x with `decimals` decimals, right-aligned in `width`; "-" for a figure
 // that is missing (negative).
 std::string Fixed(double x, int decimals, int width);

@@ -14,15 +14,6 @@ const CorpusFigures* Results::Find(const std::string& name) const {
   return nullptr;
 }
 
-namespace {
-
-constexpr long long kRecordBytes = 121;                // one slot of the list
-constexpr long long kMemorySlack = 64LL * 1024 * 1024;  // beside the records
-
-double MemoryLimit(long long records) { return double(kRecordBytes * records + kMemorySlack); }
-
-}  // namespace
-
 // The stages of each text, timed alone.
 void PrintStages(const Results& r) {
   const std::vector<Corpus>& corpora = r.corpora;
@@ -138,6 +129,7 @@ void PrintTables(const Results& r) {
   PrintCommands(r.commands, *r.Find(r.big_cur), *r.Find(r.big_old));
   PrintSuggest(r.suggest);
   PrintConventions(r.conventions);
+  PrintLetters(r.letters);
 }
 
 // Every shape of text against single-threaded sort on the same records.
@@ -236,6 +228,7 @@ std::vector<Target> Targets(const Results& r) {
   CommandTargets(r.commands, bc, bo, targets);
   SuggestTarget(r.suggest, targets);
   ConventionTargets(r.conventions, targets);
+  LettersTargets(r.letters, targets);
   return targets;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/commands.h"
+#include "bench/letters_row.h"
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "bench/suggest_row.h"
@@ -26,6 +27,7 @@ struct Results {
   CommandFigures commands;
   SuggestFigures suggest;
   ConventionFigures conventions;
+  LettersFigures letters;
 
   const CorpusFigures* Find(const std::string& name) const;
 };

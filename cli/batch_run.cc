@@ -154,10 +154,11 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   ProgressShown shown(progress, program);
   run.bar.watcher = &shown;
   BeginStage(con, run, "1/3: Okunuyor...");
+  const bool keep = options.letters == LettersChoice::kKeep;
   switch (options.encoding) {
-    case EncodingChoice::kAuto: run.TakeEncoding(DetectEncoding(text)); break;
-    case EncodingChoice::kCp1254: run.TakeEncoding(Encoding::kCp1254); break;
-    case EncodingChoice::kUtf8: run.TakeEncoding(Encoding::kUtf8); break;
+    case EncodingChoice::kAuto: run.TakeEncoding(DetectEncoding(text), keep); break;
+    case EncodingChoice::kCp1254: run.TakeEncoding(Encoding::kCp1254, keep); break;
+    case EncodingChoice::kUtf8: run.TakeEncoding(Encoding::kUtf8, keep); break;
   }
   {
     auto reader = std::make_unique<TextReader>(text, run.decoder.get());
@@ -189,7 +190,7 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   std::exception_ptr view_failure;
   auto make_view = [&] {
     try {
-      html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8});
+      html = edition.html(run, HtmlSource{&text, run.encoding == Encoding::kUtf8, run.keep_letters});
     } catch (...) {
       view_failure = std::current_exception();
     }

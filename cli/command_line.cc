@@ -86,6 +86,17 @@ bool TakeConvention(const Edition& edition, const std::string& a, Options& optio
   return true;
 }
 
+bool TakeLetters(const std::string& value, Options& options) {
+  if (value == "keep") {
+    options.letters = LettersChoice::kKeep;
+  } else if (value == "fold") {
+    options.letters = LettersChoice::kFold;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, Options& options,
@@ -131,6 +142,21 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
       }
     } else if (TakeConvention(edition, a, options, conventions_seen, error)) {
       if (!error.empty()) return false;
+    } else if (a == "--letters" || a.rfind("--letters=", 0) == 0) {
+      std::string value;
+      if (a == "--letters") {
+        if (i + 1 == args.size()) {
+          error = "--letters: a value is missing (keep or fold)";
+          return false;
+        }
+        value = args[++i];
+      } else {
+        value = a.substr(10);
+      }
+      if (!TakeLetters(value, options)) {
+        error = "--letters=" + value + ": not a choice (keep or fold)";
+        return false;
+      }
     } else if (a[1] != '-') {
       // Short options, one or several behind one dash: -c, -q, -cq.
       for (size_t k = 1; k < a.size(); ++k) {
@@ -194,6 +220,11 @@ std::string HelpText(const Edition& edition) {
       "  --encoding=auto|cp1254|utf-8\n"
       "                    how the text is read; auto (the default) tells it\n"
       "                    from the text itself\n"
+      "  --letters=keep|fold\n"
+      "                    keep: every letter stays as written (ā ḥ ṣ ŋ ʿ ...),\n"
+      "                    capitals made small by Turkish rules, head words in\n"
+      "                    dictionary order, every output in UTF-8; fold (the\n"
+      "                    default): letters mapped onto the Windows-1254 alphabet\n"
       "  --html            also write NAMEDizin.html, an index to read in a browser\n"
       "  -q, --quiet       print no statistics\n";
   if (current)

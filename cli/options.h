@@ -19,6 +19,10 @@ enum ExitStatus : int {
 
 enum class EncodingChoice { kAuto, kCp1254, kUtf8 };
 
+// --letters: every letter mapped onto the Windows-1254 alphabet (fold),
+// or kept as written, in dictionary order (keep).
+enum class LettersChoice { kFold, kKeep };
+
 struct Options {
   enum class Action { kRun, kHelp, kVersion } action = Action::kRun;
   bool counts = false;  // -c: the answer "E" to the count question
@@ -26,6 +30,7 @@ struct Options {
   bool html = false;
   bool quiet = false;
   bool suggest = false;  // --suggest: the marking assistant's two files
+  LettersChoice letters = LettersChoice::kFold;
   std::string name;  // as given: the input, with or without ".txt"
 
   // Conventions of the text and of the outputs; each off by default, so

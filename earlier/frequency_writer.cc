@@ -6,6 +6,7 @@
 
 #include "earlier/codec_table.h"
 #include "base/codec.h"
+#include "base/cp1254.h"
 #include "base/texts.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
@@ -89,7 +90,7 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   DOSYA.Put('\t');
   DOSYA.Number(run.N);
   DOSYA.EndLine();
-  DOSYA.Put(texts::kHeadLabel);
+  DOSYA.Put(run.keep_letters ? cp1254::ToUtf8(texts::kHeadLabel) : std::string(texts::kHeadLabel));
   DOSYA.Put('\t');
   DOSYA.Number(IST);
   DOSYA.EndLine();

@@ -26,7 +26,11 @@ class HtmlFrequencyList : public IndexListener {
   void Entry(std::string_view word, long long count) override {
     std::string& out = rows_;
     out += "<tr><td>";
-    html::AppendCp1254(out, word);
+    if (run_.keep_letters) {
+      html::AppendUtf8(out, word);
+    } else {
+      html::AppendCp1254(out, word);
+    }
     out += "</td><td>";
     out += std::to_string(count);
     out += "</td></tr>\n";

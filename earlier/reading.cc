@@ -44,6 +44,27 @@ ByteClasses MakeClasses() {
   return t;
 }
 
+// The classes of a text read with its letters kept: the ASCII this
+// edition keeps (small letters, digits, + and -) and every byte above 127,
+// which the keeper lets through only for a letter or mark.
+ByteClasses MakeKeptClasses() {
+  constexpr std::string_view kAsciiKept = "+-1234567890abcdefghijklmnopqrstuvwxyz";
+  ByteClasses t;
+  for (int b = 0; b < 256; ++b) {
+    t.value[b] = uint8_t(b);
+    if (b == '\t' || b == ' ') {
+      t.cls[b] = ByteClasses::kBlank;
+    } else if (b >= 0x80 || kAsciiKept.find(char(b)) != std::string_view::npos) {
+      t.cls[b] = ByteClasses::kKeep;
+    }
+  }
+  t.cls[10] = t.cls[13] = t.cls[26] = ByteClasses::kLineEnd;
+  for (int b = 0; b < 256; ++b) t.info[b] = uint32_t(t.value[b]) | uint32_t(t.cls[b]) << 8;
+  return t;
+}
+
+// kKeep: the letters are kept; keys come from the run's LetterOrder.
+template <bool kKeep>
 struct Words : ListSink {
   void LineStart() {}
   void Word(Token& t) { Store(t); }
@@ -58,7 +79,8 @@ struct Words : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    run.B.Commit(run.N + 1, EncodeToken(t, record.data(), int(record.size()), kEarlierTable));
+    run.B.Commit(run.N + 1, kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), 0, true)
+                                  : EncodeToken(t, record.data(), int(record.size()), kEarlierTable));
     ++run.N;
   }
 };
@@ -71,8 +93,14 @@ const ByteClasses& EarlierByteClasses() {
 }
 
 void ReadWords(Console& con, RunState& run, TextReader& in, long long size) {
-  Words sink{{con, run, size}};
-  ReadIntoList(run, in, EarlierByteClasses(), sink);
+  if (run.keep_letters) {
+    static const ByteClasses kept = MakeKeptClasses();
+    Words<true> sink{{con, run, size}};
+    ReadIntoList(run, in, kept, sink);
+  } else {
+    Words<false> sink{{con, run, size}};
+    ReadIntoList(run, in, EarlierByteClasses(), sink);
+  }
 }
 
 }  // namespace kelimora

@@ -7,6 +7,7 @@
 
 #include "base/cp1254.h"
 #include "base/utf8.h"
+#include "encodings/nfc.h"
 
 namespace kelimora {
 namespace {
@@ -23,25 +24,11 @@ enum : uint16_t {
   kUnknown = 1 << 15,  // not worked out yet (in the table of two-byte characters)
 };
 
-// The longest run of code points a composition takes or gives: a starter,
-// its marks, each decomposed into at most four.
-constexpr int kRunCapacity = 4 * 32;
+using nfc::kRunCapacity;
+
+int Nfc(const char32_t* in, int n, char32_t* out, int capacity) { return nfc::Compose(in, n, out, capacity); }
 
 const utf8proc_option_t kNfc = utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
-
-// NFC of a short run of code points; -1 when it would not fit out.
-int Nfc(const char32_t* in, int n, char32_t* out, int capacity) {
-  utf8proc_uint8_t utf8[4 * kRunCapacity];
-  utf8proc_ssize_t len = 0;
-  for (int i = 0; i < n && i < kRunCapacity; ++i) len += utf8proc_encode_char(utf8proc_int32_t(in[i]), utf8 + len);
-  utf8proc_int32_t run[kRunCapacity];
-  utf8proc_ssize_t m = utf8proc_decompose(utf8, len, run, kRunCapacity, kNfc);
-  if (m < 0 || m > kRunCapacity) return -1;
-  m = utf8proc_normalize_utf32(run, m, kNfc);
-  if (m < 0 || m > capacity) return -1;
-  for (utf8proc_ssize_t i = 0; i < m; ++i) out[i] = char32_t(run[i]);
-  return int(m);
-}
 
 bool IsLetter(char32_t c) {
   utf8proc_category_t k = utf8proc_category(utf8proc_int32_t(c));
@@ -365,13 +352,6 @@ std::vector<Utf8Decoder::StrayTally> Utf8Decoder::StrayBytes() const {
   for (int b = 0; b < 256; ++b)
     if (stray_[b] != 0) out.push_back({uint8_t(b), stray_[b]});
   return out;
-}
-
-Utf8Decoder::Totals Utf8Decoder::totals() const {
-  Totals t;
-  for (const CharacterTally& c : Characters()) (c.byte >= 0 ? t.folded : t.dropped) += c.count;
-  for (uint64_t n : stray_) t.stray += n;
-  return t;
 }
 
 }  // namespace kelimora

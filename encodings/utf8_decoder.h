@@ -45,13 +45,12 @@
 #include <memory>
 #include <vector>
 
+#include "encodings/text_decoder.h"
+
 namespace kelimora {
 
-class Utf8Decoder {
+class Utf8Decoder : public TextDecoder {
  public:
-  // The room the output needs beyond the length of the input.
-  static constexpr size_t kOutputSlack = 16;
-
   Utf8Decoder();
   ~Utf8Decoder();
   Utf8Decoder(const Utf8Decoder&) = delete;
@@ -62,36 +61,20 @@ class Utf8Decoder {
   // sequence cut by the end of the input, and the last character (which a
   // combining mark may still follow), wait for the next call; so a call
   // may write nothing.
-  size_t Decode(const unsigned char* in, size_t n, unsigned char* out);
+  size_t Decode(const unsigned char* in, size_t n, unsigned char* out) override;
   // The end of the text: writes what still waits into out (room for
   // kOutputSlack bytes) and returns how many bytes it wrote. A sequence
   // left unfinished is stray bytes.
-  size_t Finish(unsigned char* out);
+  size_t Finish(unsigned char* out) override;
 
   // True once a byte 26 has ended the text: it was written, and nothing
   // after it is decoded or tallied.
-  bool ended() const { return ended_; }
+  bool ended() const override { return ended_; }
 
-  // A character the text had that the code page lacks.
-  struct CharacterTally {
-    char32_t code_point;  // as composed (NFC)
-    int byte;             // the Windows-1254 byte it was folded to; -1: dropped
-    uint64_t count;
-  };
-  struct StrayTally {
-    unsigned char byte;
-    uint64_t count;
-  };
-  struct Totals {
-    uint64_t folded = 0;   // occurrences of characters folded
-    uint64_t dropped = 0;  // occurrences of characters dropped
-    uint64_t stray = 0;    // stray bytes
-  };
-  // In code point order.
-  std::vector<CharacterTally> Characters() const;
-  // In byte order.
-  std::vector<StrayTally> StrayBytes() const;
-  Totals totals() const;
+  // The characters the text had that the code page lacks (folded or
+  // dropped), in code point order; stray bytes in byte order.
+  std::vector<CharacterTally> Characters() const override;
+  std::vector<StrayTally> StrayBytes() const override;
 
  private:
   struct Block;

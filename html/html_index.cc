@@ -5,9 +5,11 @@
 
 #include "base/cp1254.h"
 #include "base/texts.h"
+#include "base/utf8.h"
 #include "html/html_page.h"
 #include "html/html_pages.h"
 #include "html/html_text_view.h"
+#include "stages/writer.h"
 #include "output/output_file.h"
 
 namespace kelimora {
@@ -47,6 +49,7 @@ class HtmlIndex : public IndexListener {
     HtmlTextView::Setup view;
     view.text = source.text;
     view.utf8 = source.utf8;
+    view.keep = source.keep;
     view.records = run.N;
     view.cut_after_line = run.cut ? run.cut_line : 0;
     view.split = split_;
@@ -86,8 +89,8 @@ class HtmlIndex : public IndexListener {
   void HeadEntry(std::string_view head) override {
     if (split_) index_pages_->Break();
     head_.clear();
-    html::AppendCp1254(head_, head);
-    letter_ = kLetterOf[uint8_t(head[0])];
+    Append(head_, head);
+    letter_ = run_.keep_letters ? KeptLetterOf(head) : kLetterOf[uint8_t(head[0])];
     if (letter_ != 0 && letter_page_[size_t(letter_)] == 0) {  // the letter's first head word
       letter_page_[size_t(letter_)] = split_ ? index_pages_->current() : 1;
       LetterHeading();
@@ -98,13 +101,13 @@ class HtmlIndex : public IndexListener {
     count_at_ = out.size();
   }
 
-  void SubEntry(char initial, std::string_view mark, std::string_view suffix) override {
+  void SubEntry(std::string_view initial, std::string_view mark, std::string_view suffix) override {
     const bool alone = mark.empty() && suffix.empty();
     sub_label_ = alone ? "<u>" : "<b>";
-    html::AppendCp1254(sub_label_, std::string_view(&initial, 1));
+    Append(sub_label_, initial);
     sub_label_ += alone ? ".</u>" : ".</b>";
-    html::AppendCp1254(sub_label_, mark);
-    html::AppendCp1254(sub_label_, suffix);
+    Append(sub_label_, mark);
+    Append(sub_label_, suffix);
     OpenSub();
   }
 
@@ -131,7 +134,7 @@ class HtmlIndex : public IndexListener {
 
   void Invalid(std::string_view word, std::string_view reference, int32_t slot) override {
     invalid_ += "<p>";
-    html::AppendCp1254(invalid_, word);
+    Append(invalid_, word);
     invalid_ += ' ';
     Link(invalid_, reference, slot, false);
     invalid_ += "</p>\n";
@@ -156,6 +159,13 @@ class HtmlIndex : public IndexListener {
       } else {
         page += "<a href=\"" + LetterLink(letter) + "\">" + shown + "</a>";
       }
+      // With the letters kept, the text's letters that file under it.
+      if (run_.keep_letters && kLetters[i] != 'D' && kLetters[i] != 'N')
+        AppendKeptLetters(page, AlphabetWeight(cp1254::ToUnicode(uint8_t(kLetters[i]))), "[", "]");
+    }
+    if (run_.keep_letters) {
+      AppendKeptLetters(page, kNoBaseLetters, "[", "]");
+      AppendKeptLetters(page, kWeightlessLetters, "(", ")");
     }
     page += "</nav>\n</header>\n";
     List();  // an index without head words is an empty list
@@ -198,6 +208,49 @@ class HtmlIndex : public IndexListener {
 
  private:
   std::string& Page() { return split_ ? index_pages_->page() : main_; }
+
+  // The text's letters of this weight (TextLettersWith), if any, in the
+  // alphabet line.
+  void AppendKeptLetters(std::string& page, int weight, const char* open, const char* close) const {
+    const std::string letters = TextLettersWith(run_, weight);
+    if (letters.empty()) return;
+    page += "<small>";
+    page += open;
+    html::AppendUtf8(page, letters);
+    page += close;
+    page += "</small>";
+  }
+
+  // A text of the index as HTML: Windows-1254, or UTF-8 with the letters
+  // kept.
+  void Append(std::string& out, std::string_view text) const {
+    if (run_.keep_letters) {
+      html::AppendUtf8(out, text);
+    } else {
+      html::AppendCp1254(out, text);
+    }
+  }
+
+  // With the letters kept, a head word files under the alphabet letter of
+  // its first character that weighs something in the order (ḥāl under h,
+  // ʿalem under a); under 0 when that has no base in the alphabet.
+  int KeptLetterOf(std::string_view head) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(head.data());
+    const unsigned char* e = p + head.size();
+    while (p < e) {
+      char32_t c;
+      const int len = utf8::Decode(p, size_t(e - p), c);
+      if (len == 0) return 0;
+      p += len;
+      const LetterOrder::Weight w = run_.order->WeightOf(c);
+      if (w.len == 0) continue;
+      if (w.len > 1) return 0;
+      const char32_t letter = AlphabetLetterOfWeight(int(w.bytes));
+      const int byte = letter == 0 ? -1 : cp1254::FromUnicode(letter);
+      return byte < 0 ? 0 : kLetterOf[uint8_t(byte)];
+    }
+    return 0;
+  }
 
   // The page in the making, with its list opened when it has nothing yet.
   std::string& List() {
@@ -247,7 +300,7 @@ class HtmlIndex : public IndexListener {
       out += '"';
     }
     out += '>';
-    html::AppendCp1254(out, reference);
+    Append(out, reference);
     out += "</a>";
   }
 

@@ -11,6 +11,7 @@
 #include "text/current_classes.h"
 #include "text/raw_lines.h"
 #include "text/scan.h"
+#include "encodings/letter_keeper.h"
 #include "encodings/utf8_decoder.h"
 
 namespace kelimora {
@@ -50,10 +51,15 @@ bool HtmlTextView::Build(const Setup& setup) {
     failures_.push_back({"", error});
     return false;
   }
-  const ByteClasses& classes = CurrentByteClasses();
-  std::unique_ptr<Utf8Decoder> decoder;
+  // The tokens are read as the reading stage read them.
+  const ByteClasses& classes = setup.keep ? KeptByteClasses() : CurrentByteClasses();
+  std::unique_ptr<TextDecoder> decoder;
   std::string decoded;
-  if (setup.utf8) decoder = std::make_unique<Utf8Decoder>();
+  if (setup.keep) {
+    decoder = std::make_unique<LetterKeeper>(setup.utf8 ? LetterKeeper::Input::kUtf8 : LetterKeeper::Input::kCp1254);
+  } else if (setup.utf8) {
+    decoder = std::make_unique<Utf8Decoder>();
+  }
   // A word's key where '+' cuts words: a '+' that is the word's first
   // mark becomes '.', as the reading makes it.
   auto has_word_key = [&](std::string_view token) {
@@ -73,8 +79,8 @@ bool HtmlTextView::Build(const Setup& setup) {
   };
   auto has_key = [&](std::string_view raw, bool word) {
     const bool plus = word && setup.plus_mark;
-    if (!setup.utf8) return plus ? has_word_key(raw) : HasKey(raw, classes);
-    decoded.resize(raw.size() + 2 * Utf8Decoder::kOutputSlack);
+    if (decoder == nullptr) return plus ? has_word_key(raw) : HasKey(raw, classes);
+    decoded.resize(decoder->growth() * raw.size() + 2 * decoder->slack());
     unsigned char* out = reinterpret_cast<unsigned char*>(decoded.data());
     size_t n = decoder->Decode(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), out);
     n += decoder->Finish(out + n);

@@ -33,6 +33,7 @@ class HtmlTextView {
   struct Setup {
     const InputFile* text = nullptr;  // the text, read again from its start
     bool utf8 = false;      // UTF-8 (else Windows-1254)
+    bool keep = false;      // read with the letters kept (encodings/letter_keeper.h)
     int32_t records = 0;    // N: the words the reading stored
     long long cut_after_line = 0;  // the list filled: the view ends after this line
     bool split = false;     // pages in `folder`, or one section kept here

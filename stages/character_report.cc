@@ -10,8 +10,8 @@
 namespace kelimora {
 namespace {
 
-Utf8Decoder::Totals Totals(const RunState& run) {
-  return run.decoder != nullptr ? run.decoder->totals() : Utf8Decoder::Totals{};
+TextDecoder::Totals Totals(const RunState& run) {
+  return run.decoder != nullptr ? run.decoder->totals() : TextDecoder::Totals{};
 }
 
 std::string Hex(unsigned long value, int digits) {
@@ -23,17 +23,17 @@ std::string Hex(unsigned long value, int digits) {
 }  // namespace
 
 void WriteCharacterReport(RunState& run) {
-  const Utf8Decoder::Totals t = Totals(run);
+  const TextDecoder::Totals t = Totals(run);
   std::string name(run.DOSAD.view());
   name += texts::kCharacterEnding;
-  if (t.folded + t.dropped + t.stray == 0) {
+  if (t.folded + t.dropped + t.stray + t.kept == 0) {
     if (int error = OutputFile::Remove(name)) run.failed.Add(name, error);
     return;
   }
   OutputFile f;
   f.Open(name, run.Utf8Form());
   std::string line;
-  for (const Utf8Decoder::CharacterTally& c : run.decoder->Characters()) {
+  for (const TextDecoder::CharacterTally& c : run.decoder->Characters()) {
     line.clear();
     // A combining mark shows on a dotted circle rather than on the TAB.
     if (c.code_point >= 0x300 && c.code_point < 0x370) utf8::Append(line, 0x25CC);
@@ -41,13 +41,15 @@ void WriteCharacterReport(RunState& run) {
     line += "\tU+" + Hex(c.code_point, 4) + "\t";
     if (c.byte >= 0) {
       cp1254::AppendUtf8(line, uint8_t(c.byte));
+    } else if (c.byte == TextDecoder::kKept) {
+      line += "korundu";
     } else {
       line += "atildi";
     }
     line += "\t" + std::to_string(c.count) + "\r\n";
     f.Put(line);
   }
-  for (const Utf8Decoder::StrayTally& s : run.decoder->StrayBytes()) {
+  for (const TextDecoder::StrayTally& s : run.decoder->StrayBytes()) {
     f.Put("\xEF\xBF\xBD\t0x" + Hex(s.byte, 2) + "\tatildi\t" + std::to_string(s.count) + "\r\n");
   }
   f.Commit();
@@ -55,14 +57,24 @@ void WriteCharacterReport(RunState& run) {
 }
 
 std::string CharacterNotice(const RunState& run) {
-  const Utf8Decoder::Totals t = Totals(run);
+  const TextDecoder::Totals t = Totals(run);
+  if (run.keep_letters) {
+    if (t.kept + t.dropped + t.stray == 0) return {};
+    return "Karakter: " + std::to_string(t.kept) + " korundu, " + std::to_string(t.dropped + t.stray) + " atildi";
+  }
   if (t.folded + t.dropped + t.stray == 0) return {};
   return "Karakter: " + std::to_string(t.folded) + " donusturuldu, " + std::to_string(t.dropped + t.stray) +
          " atildi";
 }
 
 std::string CharacterSummary(const RunState& run) {
-  const Utf8Decoder::Totals t = Totals(run);
+  const TextDecoder::Totals t = Totals(run);
+  if (run.keep_letters) {
+    if (t.kept + t.dropped + t.stray == 0) return {};
+    return std::to_string(t.kept) + " letters outside the alphabet kept as written, " +
+           std::to_string(t.dropped + t.stray) + " characters dropped; see " + cp1254::ToUtf8(run.DOSAD.view()) +
+           std::string(texts::kCharacterEnding);
+  }
   if (t.folded + t.dropped + t.stray == 0) return {};
   return std::to_string(t.folded) + " characters folded to their base letter, " +
          std::to_string(t.dropped + t.stray) + " dropped; see " + cp1254::ToUtf8(run.DOSAD.view()) +

@@ -10,6 +10,12 @@
 //   😀<TAB>U+1F600<TAB>atildi<TAB>1    dropped
 //   �<TAB>0xFF<TAB>atildi<TAB>3        a stray byte FF, dropped
 //
+// A text read with its letters kept gives its inventory instead: every
+// letter it keeps that is not of the index alphabet, as written, and every
+// character dropped:
+//
+//   ḥ<TAB>U+1E25<TAB>korundu<TAB>40    kept as written, 40 times
+//
 // A run that folded and dropped nothing (every Windows-1254 text among
 // them) removes an earlier <name>Karakter.txt, which would describe
 // another text.
@@ -24,8 +30,9 @@ namespace kelimora {
 // Writes or removes <name>Karakter.txt; a failure joins run.failed_files.
 void WriteCharacterReport(RunState& run);
 
-// The final screen's line: "Karakter: 12 donusturuldu, 3 atildi"; empty
-// when nothing was folded or dropped.
+// The final screen's line: "Karakter: 12 donusturuldu, 3 atildi" ("12
+// korundu" with the letters kept); empty when nothing was folded, kept or
+// dropped.
 std::string CharacterNotice(const RunState& run);
 
 // The same for standard error, in English.

@@ -16,6 +16,7 @@ namespace kelimora {
 struct HtmlSource {
   const InputFile* text = nullptr;  // the text, open, to be read again
   bool utf8 = false;  // the text is UTF-8 (else Windows-1254)
+  bool keep = false;  // its letters are kept as written (stages see UTF-8)
   // Where the pages split; 0 keeps the renderer's own limits. Tests lower
   // them, so that a text of a few lines shows the pages of a large one.
   int32_t one_page_records = 0;
@@ -28,11 +29,12 @@ class IndexListener {
 
   // The current edition's index, in the order of the index file. `slot` is
   // the record's place in the sorted list (its reading ordinal is the
-  // list's StoredAt(slot)). Texts are Windows-1254, as in the files.
+  // list's StoredAt(slot)). Texts are Windows-1254, as in the files (UTF-8
+  // when the letters are kept).
   virtual void HeadEntry(std::string_view /*head*/) {}
-  // A sub-entry line begins: the head word's first byte, the mark ("",
+  // A sub-entry line begins: the head word's first letter, the mark ("",
   // "+" or "-") and the suffix.
-  virtual void SubEntry(char /*initial*/, std::string_view /*mark*/, std::string_view /*suffix*/) {}
+  virtual void SubEntry(std::string_view /*initial*/, std::string_view /*mark*/, std::string_view /*suffix*/) {}
   // One more reference on the open sub-entry line (leading zeros gone).
   virtual void Reference(std::string_view /*reference*/, int32_t /*slot*/) {}
   // The head entry that began last ends with this many valid records.

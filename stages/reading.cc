@@ -12,6 +12,9 @@
 namespace kelimora {
 namespace {
 
+// kKeep: the letters are kept; keys come from the run's LetterOrder and a
+// reference is its token as it stands.
+template <bool kKeep>
 struct ReferencedWords : ListSink {
   Str C;  // the line's reference key; empty until the line has one
 
@@ -20,7 +23,11 @@ struct ReferencedWords : ListSink {
   void Word(Token& t) {
     t.DropTrailingDots();
     if (C.empty()) {
-      C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
+      if constexpr (kKeep) {
+        C.assign(t.view());
+      } else {
+        C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
+      }
     } else {
       Store(t);
     }
@@ -32,6 +39,11 @@ struct ReferencedWords : ListSink {
     Store(t);
   }
 
+  // With the letters kept, the order key of a long word is shortened to
+  // leave room for the word, a blank and a reference of this many bytes:
+  // the same for every record of the word, so they sort together.
+  static constexpr int kReferenceRoom = 1 + 8;
+
   // Slot N+1 := the first 120 bytes of word key, blank, reference key,
   // built in place in the list.
   void Store(const Token& t) {
@@ -41,7 +53,8 @@ struct ReferencedWords : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    int n = EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
+                  : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
     if (n < int(record.size())) {
       record[n++] = ' ';
       int c = std::min<int>(C.len, int(record.size()) - n);
@@ -60,10 +73,16 @@ struct ReferencedWords : ListSink {
 //   plus_mark, apostrophe_mark: the first mark of a word ('.', or '+', or
 //     an apostrophe, which the reading then keeps) becomes '.', and
 //     apostrophes after it go as they go without the option.
+// kKeep: the letters are kept (as in ReferencedWords<true>): word keys
+// come from the run's LetterOrder, a reference is its token as it stands
+// (or its natural form), and a token is UTF-8, not codec-encoded.
+template <bool kKeep>
 struct ConventionWords : ListSink {
   const std::array<bool, 256>& cuts;  // '.' and the marks chosen
   Str C{};
   long long line = 0;
+
+  static constexpr int kReferenceRoom = ReferencedWords<kKeep>::kReferenceRoom;
 
   void LineStart() {
     C.clear();
@@ -88,6 +107,14 @@ struct ConventionWords : ListSink {
   void TakeReference(Token& t) {
     if (run.conventions.apostrophe_mark) DropApostrophes(t, 0);
     t.DropTrailingDots();
+    if constexpr (kKeep) {
+      if (run.conventions.natural_refs) {
+        C.len = uint8_t(natural::Encode(t.view(), C.s, Str::kCapacity));
+      } else {
+        C.assign(t.view());
+      }
+      return;
+    }
     if (!run.conventions.natural_refs) {
       C.len = uint8_t(EncodeToken(t, C.s, Str::kCapacity, kCurrentTable));
       return;
@@ -107,7 +134,8 @@ struct ConventionWords : ListSink {
       return;
     }
     RecordSpace record = run.B.Begin(run.N + 1);
-    int n = EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
+                  : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
     if (n < int(record.size())) {
       record[n++] = ' ';
       int c = std::min<int>(C.len, int(record.size()) - n);
@@ -120,14 +148,19 @@ struct ConventionWords : ListSink {
   // One look-up per byte up to the first mark: a '.' put after the token
   // (in its spare byte) ends the search.
   void CutAtFirstMark(Token& t) {
-    // A '+' is a letter of the codec table: a token that grows nothing
-    // holds none.
-    if (!run.conventions.apostrophe_mark && t.grown == 0) return;
+    // Folded, a '+' is a letter of the codec table: a token that grows
+    // nothing holds none. Kept, a token is UTF-8 and `grown` tells
+    // nothing: it is looked at whole.
+    if constexpr (!kKeep) {
+      if (!run.conventions.apostrophe_mark && t.grown == 0) return;
+    }
     t.s[t.len] = '.';
     int k = 0;
     while (!cuts[uint8_t(t.s[k])]) ++k;
     if (k == t.len) return;
-    if (t.s[k] == '+') t.grown -= kCurrentTable.width() - 1;
+    if constexpr (!kKeep) {
+      if (t.s[k] == '+') t.grown -= kCurrentTable.width() - 1;
+    }
     t.s[k] = '.';
     if (run.conventions.apostrophe_mark && std::memchr(t.s + k + 1, '\'', size_t(t.len - k - 1)) != nullptr)
       DropApostrophes(t, k + 1);
@@ -153,25 +186,48 @@ ByteClasses ApostropheKeepingClasses() {
   return classes;
 }
 
+// The byte classes of kept letters, with the apostrophe kept (the letter
+// keeper gives the typographic one as ' when told to).
+ByteClasses KeptApostropheKeepingClasses() {
+  ByteClasses classes = KeptByteClasses();
+  classes.cls['\''] = ByteClasses::kKeep;
+  classes.info['\''] = uint32_t('\'') | uint32_t(ByteClasses::kKeep) << 8;
+  return classes;
+}
+
+template <bool kKeep>
+void ReadByConventions(Console& con, RunState& run, TextReader& in, long long size) {
+  std::array<bool, 256> cuts{};
+  cuts['.'] = true;
+  cuts['+'] = run.conventions.plus_mark;
+  cuts['\''] = run.conventions.apostrophe_mark;
+  ConventionWords<kKeep> sink{{con, run, size}, cuts};
+  if (run.conventions.apostrophe_mark) {
+    static const ByteClasses classes = kKeep ? KeptApostropheKeepingClasses() : ApostropheKeepingClasses();
+    ReadIntoList(run, in, classes, sink);
+  } else {
+    ReadIntoList(run, in, kKeep ? KeptByteClasses() : CurrentByteClasses(), sink);
+  }
+}
+
 }  // namespace
 
 void ReadReferencedWords(Console& con, RunState& run, TextReader& in, long long size) {
   if (run.ReadsByConventions()) {
-    std::array<bool, 256> cuts{};
-    cuts['.'] = true;
-    cuts['+'] = run.conventions.plus_mark;
-    cuts['\''] = run.conventions.apostrophe_mark;
-    ConventionWords sink{{con, run, size}, cuts};
-    if (run.conventions.apostrophe_mark) {
-      static const ByteClasses classes = ApostropheKeepingClasses();
-      ReadIntoList(run, in, classes, sink);
+    if (run.keep_letters) {
+      ReadByConventions<true>(con, run, in, size);
     } else {
-      ReadIntoList(run, in, CurrentByteClasses(), sink);
+      ReadByConventions<false>(con, run, in, size);
     }
     return;
   }
-  ReferencedWords sink{{con, run, size}, {}};
-  ReadIntoList(run, in, CurrentByteClasses(), sink);
+  if (run.keep_letters) {
+    ReferencedWords<true> sink{{con, run, size}, {}};
+    ReadIntoList(run, in, KeptByteClasses(), sink);
+  } else {
+    ReferencedWords<false> sink{{con, run, size}, {}};
+    ReadIntoList(run, in, CurrentByteClasses(), sink);
+  }
 }
 
 }  // namespace kelimora

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "encodings/encoding.h"
+#include "encodings/letter_keeper.h"
+#include "encodings/letter_order.h"
 #include "encodings/utf8_decoder.h"
 #include "entries/entry_list.h"
 #include "base/short_string.h"
@@ -111,7 +113,12 @@ struct RunState {
   // How the text was read; for a UTF-8 text, the decoder that read it
   // holds what became of the characters the code page lacks.
   Encoding encoding = Encoding::kCp1254;
-  std::unique_ptr<Utf8Decoder> decoder;
+  std::unique_ptr<TextDecoder> decoder;
+  // The text's letters are kept as written (encodings/letter_keeper.h):
+  // records hold dictionary-order keys (encodings/letter_order.h) and
+  // every output is UTF-8.
+  bool keep_letters = false;
+  std::unique_ptr<LetterOrder> order;
   // Outputs are put on disk before they take their names (the benchmark
   // turns it off to measure what that costs).
   bool durable_outputs = true;
@@ -140,14 +147,25 @@ struct RunState {
            conventions.apostrophe_mark;
   }
   // Sets how the run reads its text: a UTF-8 text gets its decoder, and
-  // the text outputs are written in UTF-8.
-  void TakeEncoding(Encoding e) {
+  // the text outputs are written in UTF-8. With keep, a text of either
+  // encoding is read by a LetterKeeper.
+  void TakeEncoding(Encoding e, bool keep = false) {
     encoding = e;
-    if (e == Encoding::kUtf8) decoder = std::make_unique<Utf8Decoder>();
+    keep_letters = keep;
+    if (keep) {
+      auto keeper = std::make_unique<LetterKeeper>(e == Encoding::kUtf8 ? LetterKeeper::Input::kUtf8
+                                                                         : LetterKeeper::Input::kCp1254);
+      if (conventions.apostrophe_mark) keeper->KeepApostrophes();
+      decoder = std::move(keeper);
+      order = std::make_unique<LetterOrder>();
+    } else if (e == Encoding::kUtf8) {
+      decoder = std::make_unique<Utf8Decoder>();
+    }
   }
-  // The form of the run's text outputs: in the text's encoding.
+  // The form of the run's text outputs: in the text's encoding; with the
+  // letters kept, the bytes are UTF-8 already.
   OutputFile::Form TextForm() const {
-    return {encoding == Encoding::kUtf8, durable_outputs, conventions.lf_newlines};
+    return {encoding == Encoding::kUtf8 && !keep_letters, durable_outputs, conventions.lf_newlines};
   }
   // The form of outputs made in UTF-8 already (pages, the character list).
   OutputFile::Form Utf8Form() const { return {false, durable_outputs, conventions.lf_newlines}; }

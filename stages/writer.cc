@@ -1,6 +1,12 @@
 #include "stages/writer.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/cp1254.h"
+#include "base/utf8.h"
 
 #include "base/codec.h"
 #include "base/natural_refs.h"
@@ -27,6 +33,29 @@ void CountLine(OutputFile& f, long long SAYI) {
   f.Number(SAYI);
   f.Put(']');
   f.EndLine();
+}
+
+// The alphabet line of an index whose letters were kept, in UTF-8: the
+// alphabet line as it stands (so that a text of the alphabet's own letters
+// gives the same index either way), each letter followed in brackets by
+// the letters of the text that sort with it; the letters with no base in
+// the alphabet in brackets after z; the signs and marks that weigh nothing
+// in the order in parentheses at the end.
+std::string KeptAlphabetLine(const RunState& run) {
+  constexpr std::u32string_view kOrderLetters = U"abcçdDeéfgğhıijklmnñNoöpqrsştuüvwxyz";
+  std::string line = cp1254::ToUtf8(kAlphabetLabel);
+  auto bracket = [&](int weight, const char* open, const char* close) {
+    const std::string inside = TextLettersWith(run, weight);
+    if (!inside.empty()) line += std::string(" ") + open + inside + close;
+  };
+  for (char32_t letter : kOrderLetters) {
+    line += ' ';
+    utf8::Append(line, letter);
+    if (letter != U'D' && letter != U'N') bracket(AlphabetWeight(letter), "[", "]");
+  }
+  bracket(kNoBaseLetters, "[", "]");
+  bracket(kWeightlessLetters, "(", ")");
+  return line;
 }
 
 Str Named(const Str& base, std::string_view ending) {
@@ -62,7 +91,11 @@ class IndexWriter {
     DOSYA.Put(kIndexTitle);
     DOSYA.EndLine();
     DOSYA.EndLine();
-    DOSYA.Put(AlphabetLine());
+    if (run.keep_letters) {
+      DOSYA.Put(KeptAlphabetLine(run));
+    } else {
+      DOSYA.Put(AlphabetLine());
+    }
     DOSYA.EndLine();
     DOSYA.EndLine();
   }
@@ -105,13 +138,13 @@ class IndexWriter {
     DOSYA.EndLine();
     DOSYA.EndLine();
 
-    LabelLine(DOSYA, kTotalLabel, run_.N);
-    LabelLine(DOSYA, kValidLabel, run_.N - PT);
-    LabelLine(DOSYA, kInvalidLabel, PT);
-    LabelLine(DOSYA, kSubEntryLabel, IST1);
-    LabelLine(DOSYA, kHeadLabel, IST2);
+    LabelLine(DOSYA, Label(kTotalLabel), run_.N);
+    LabelLine(DOSYA, Label(kValidLabel), run_.N - PT);
+    LabelLine(DOSYA, Label(kInvalidLabel), PT);
+    LabelLine(DOSYA, Label(kSubEntryLabel), IST1);
+    LabelLine(DOSYA, Label(kHeadLabel), IST2);
     DOSYA1.EndLine();
-    LabelLine(DOSYA1, kInvalidLabel, PT);
+    LabelLine(DOSYA1, Label(kInvalidLabel), PT);
 
     for (OutputFile* f : {&DOSYA, &DOSYA1, &DOSYA2, &DOSYA3}) {
       // A problem file that stays after a run without invalid words would
@@ -199,14 +232,14 @@ class IndexWriter {
   // and the reference; the line stays open for more references.
   void BeginSubEntry(const CutWord& w, int32_t slot) {
     DOSYA.Put('\t');
-    DOSYA.Put(w.head[0]);
+    DOSYA.Put(FirstLetter(w.head));
     DOSYA.Put('.');
     DOSYA.Put(w.BAS);
     DOSYA.Put(w.D);
     DOSYA.Put(' ');
     DOSYA.Put(w.C);
     if (listener_) {
-      listener_->SubEntry(w.head[0], w.BAS, w.D);
+      listener_->SubEntry(FirstLetter(w.head), w.BAS, w.D);
       listener_->Reference(w.C, slot);
     }
   }
@@ -232,6 +265,26 @@ class IndexWriter {
     return std::string_view(reference_, size_t(natural::Decode(key, reference_, sizeof(reference_))));
   }
 
+  // A label of the statistics: in UTF-8 when the letters were kept (every
+  // byte put is UTF-8 then), else as it stands.
+  std::string Label(std::string_view cp1254_label) const {
+    return run_.keep_letters ? cp1254::ToUtf8(cp1254_label) : std::string(cp1254_label);
+  }
+
+  // The head word's first letter: its first byte, or with the letters
+  // kept its first character with the marks that follow it.
+  std::string_view FirstLetter(std::string_view head) const {
+    if (!run_.keep_letters) return head.substr(0, 1);
+    size_t n = 1;
+    while (n < head.size() && (uint8_t(head[n]) & 0xC0) == 0x80) ++n;
+    while (n < head.size()) {  // combining marks (U+0300-U+036F) stay with it
+      const uint8_t a = uint8_t(head[n]), b = n + 1 < head.size() ? uint8_t(head[n + 1]) : 0;
+      if (!((a == 0xCC && b >= 0x80) || (a == 0xCD && b < 0xB0))) break;
+      n += 2;
+    }
+    return head.substr(0, n);
+  }
+
   RunState& run_;
   IndexListener* listener_;
   const bool natural_ = run_.conventions.natural_refs || run_.conventions.line_numbers;
@@ -242,6 +295,27 @@ class IndexWriter {
 };
 
 }  // namespace
+
+std::string TextLettersWith(const RunState& run, int weight) {
+  std::vector<char32_t> kept;
+  if (run.decoder != nullptr && run.order != nullptr)
+    for (const TextDecoder::CharacterTally& c : run.decoder->Characters())
+      if (c.byte == TextDecoder::kKept) kept.push_back(LetterKeeper::Small(c.code_point));
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  std::string letters;
+  for (char32_t c : kept) {
+    const LetterOrder::Weight w = run.order->WeightOf(c);
+    const bool with = weight == kWeightlessLetters ? w.len == 0
+                      : weight == kNoBaseLetters   ? w.len > 1
+                                                   : w.len == 1 && int(w.bytes) == weight;
+    if (!with) continue;
+    if (!letters.empty()) letters += ' ';
+    if (c >= 0x300 && c < 0x370) utf8::Append(letters, 0x25CC);  // a mark, on a dotted circle
+    utf8::Append(letters, c);
+  }
+  return letters;
+}
 
 void DUZENLEME(Console& con, RunState& run) {
   IndexWriter writer(run);

@@ -49,8 +49,21 @@ template <class Record>
 void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& record) {
   BeginStage(con, run, "3/3: Yaziliyor...   ");
   WritingProgress progress(run.N);
-  RecordDecoder decoder(table);
   std::string_view decoded;
+  if (run.keep_letters) {
+    // A record of kept letters: its key's word and what follows it.
+    char bytes[kRecordCapacity], text[2 * kRecordCapacity + 4];
+    for (int32_t I = 1; I <= run.N; ++I) {
+      progress.Step(con, run, I);
+      if (I + 16 <= run.N) run.B.Prefetch(I + 16);
+      if (I == 1 || !(run.B[I] == run.B[I - 1]))
+        decoded = {text, size_t(LetterOrder::Text({bytes, size_t(run.B[I].CopyBytes(bytes))}, text))};
+      record(decoded, I);
+    }
+    DrawBar(con, run);
+    return;
+  }
+  RecordDecoder decoder(table);
   for (int32_t I = 1; I <= run.N; ++I) {
     progress.Step(con, run, I);
     if (I + 16 <= run.N) run.B.Prefetch(I + 16);

@@ -4,14 +4,15 @@
 //
 // A UTF-8 text is read through a Utf8Decoder: the buffer then holds the
 // text's characters as Windows-1254 bytes, and the scan reads them as it
-// reads a Windows-1254 text. FilePosition tells how far into the file a
+// reads a Windows-1254 text. A text whose letters are kept is read
+// through a LetterKeeper: the buffer then holds UTF-8. FilePosition tells how far into the file a
 // place in the buffer is, for progress measured in the file's bytes.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 
-#include "encodings/utf8_decoder.h"
+#include "encodings/text_decoder.h"
 #include "platform/files.h"
 
 namespace kelimora {
@@ -21,16 +22,19 @@ class TextReader {
   static constexpr size_t kBufferBytes = 1 << 18;
   // The file bytes read per refill when decoding, so that the decoded
   // bytes always fit the buffer.
-  static constexpr size_t kDecodedChunkBytes = kBufferBytes - Utf8Decoder::kOutputSlack;
+  static constexpr size_t kDecodedChunkBytes = kBufferBytes - TextDecoder::kOutputSlack;
 
   // A file that is not open reads as an empty one. The file and the
-  // decoder must outlive the reader. With a decoder the file is UTF-8 and
-  // is read chunk_bytes (at most kDecodedChunkBytes; small ones are for
-  // tests) at a time; the decoder afterwards holds the tally of the text.
-  explicit TextReader(const InputFile& file, Utf8Decoder* decoder = nullptr, size_t chunk_bytes = kDecodedChunkBytes)
+  // decoder must outlive the reader. With a decoder the file is read
+  // chunk_bytes (at most kDecodedChunkBytes, less for a decoder whose
+  // output grows; small ones are for tests) at a time; the decoder
+  // afterwards holds the tally of the text.
+  explicit TextReader(const InputFile& file, TextDecoder* decoder = nullptr, size_t chunk_bytes = kDecodedChunkBytes)
       : file_(file), decoder_(decoder) {
     if (decoder_ != nullptr) {
-      chunk_ = chunk_bytes == 0 || chunk_bytes > kDecodedChunkBytes ? kDecodedChunkBytes : chunk_bytes;
+      // A decoder whose output may outgrow its input reads less at a time.
+      const size_t most = (kBufferBytes - decoder_->slack()) / decoder_->growth();
+      chunk_ = chunk_bytes == 0 || chunk_bytes > most ? most : chunk_bytes;
       raw_ = std::make_unique<unsigned char[]>(chunk_);
     }
   }
@@ -77,7 +81,7 @@ class TextReader {
 
   const InputFile& file_;
   int error_ = 0;
-  Utf8Decoder* decoder_;
+  TextDecoder* decoder_;
   std::unique_ptr<unsigned char[]> raw_;  // file bytes, when decoding
   size_t chunk_ = 0;
   bool finished_ = false;      // the file's end (or a failure) was met
