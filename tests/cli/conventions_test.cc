@@ -79,6 +79,31 @@ const std::vector<std::pair<std::string, std::string>> kIndexFiles = {
     {"metinDizin.txt", "metinDizin.txt"}, {"metinSorun.txt", "metinSorun.txt"},
     {"MBS.txt", "MBS.txt"}, {"EK.txt", "EK.txt"}};
 
+// The run with the options and the plain run of the text it stands for
+// give the same statistics and the same files.
+void ExpectEquivalent(const Equivalence& c) {
+  SCOPED_TRACE(c.name);
+  const bool earlier = std::string(c.name).find("earlier") != std::string::npos;
+  const std::string& program = earlier ? kEarlier : kCurrent;
+  TempDir with, plain;
+  WriteFile(with / "metin.txt", c.text);
+  WriteFile(plain / "metin.txt", c.plain_text);
+  std::vector<std::string> args = c.args, plain_args = c.plain_args;
+  args.push_back("metin");
+  plain_args.push_back("metin");
+  const testing_process::Result r = RunIn(with.path(), program, args);
+  const testing_process::Result p = RunIn(plain.path(), program, plain_args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(r.out, p.out) << "the statistics";
+  for (const auto& [mine, theirs] : c.files) {
+    SCOPED_TRACE(mine);
+    ASSERT_EQ(Exists(with / mine), Exists(plain / theirs));
+    const std::string expected = ReadFile(plain / theirs);
+    EXPECT_EQ(ReadFile(with / mine), c.lf ? WithoutCr(expected) : expected);
+  }
+}
+
 TEST(Conventions, EachOptionGivesTheFilesOfTheTextItStandsFor) {
   const Equivalence cases[] = {
       {"natural references: the numbers zero-padded", {"-c", "--refs=natural"}, kVerse, {"-c"}, kVersePadded,
@@ -106,28 +131,70 @@ TEST(Conventions, EachOptionGivesTheFilesOfTheTextItStandsFor) {
       {"the earlier edition with LF line ends", {"--newline=lf"}, kVerse, {}, kVerse,
        {{"metinDizin.txt", "metinDizin.txt"}}, true},
   };
-  for (const Equivalence& c : cases) {
-    SCOPED_TRACE(c.name);
-    const bool earlier = std::string(c.name).find("earlier") != std::string::npos;
-    const std::string& program = earlier ? kEarlier : kCurrent;
-    TempDir with, plain;
-    WriteFile(with / "metin.txt", c.text);
-    WriteFile(plain / "metin.txt", c.plain_text);
-    std::vector<std::string> args = c.args, plain_args = c.plain_args;
-    args.push_back("metin");
-    plain_args.push_back("metin");
-    const testing_process::Result r = RunIn(with.path(), program, args);
-    const testing_process::Result p = RunIn(plain.path(), program, plain_args);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(p.status, 0) << p.err;
-    EXPECT_EQ(r.out, p.out) << "the statistics";
-    for (const auto& [mine, theirs] : c.files) {
-      SCOPED_TRACE(mine);
-      ASSERT_EQ(Exists(with / mine), Exists(plain / theirs));
-      const std::string expected = ReadFile(plain / theirs);
-      EXPECT_EQ(ReadFile(with / mine), c.lf ? WithoutCr(expected) : expected);
-    }
-  }
+  for (const Equivalence& c : cases) ExpectEquivalent(c);
+}
+
+// A scholar's transcription, its letters kept, under each option: the
+// same files as the plain text it stands for, read with the letters kept.
+TEST(Conventions, WithTheLettersKept) {
+  const std::string keep = "--letters=keep";
+  const Equivalence cases[] = {
+      {"'+' marks in transcription: '.' marks",
+       {keep, "--suffix-marks=.+"},
+       "1 \u02BF\u0101\u015F\u0131\u1E33+a ev+ler ev+ler+i \u1E24\u0101l+i \u1E25\u0101l.i+\u015Fu +\u0101\r\n"
+       "2 \u02BF\u0101\u015F\u0131\u1E33 ev\r\n",
+       {keep},
+       "1 \u02BF\u0101\u015F\u0131\u1E33.a ev.ler ev.ler+i \u1E24\u0101l.i \u1E25\u0101l.i+\u015Fu .\u0101\r\n"
+       "2 \u02BF\u0101\u015F\u0131\u1E33 ev\r\n",
+       kIndexFiles},
+      {"natural references in transcription: the numbers zero-padded",
+       {"-c", keep, "--refs=natural"},
+       "4 \u1E25\u0101l ev+ler\r\n36 \u1E25\u0101l\r\n8 \u1E25\u0101l \u1E33ul.a\r\n15a \u1E25\u0101l\r\n",
+       {"-c", keep},
+       "04 \u1E25\u0101l ev+ler\r\n36 \u1E25\u0101l\r\n08 \u1E25\u0101l \u1E33ul.a\r\n15a \u1E25\u0101l\r\n",
+       kIndexFilesButProblems},
+      {"line numbers in transcription: the lines numbered",
+       {keep, "--line-numbers"},
+       "\u1E24\u0101l.i\r\n\r\nDost \u1E25\u0101l\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n\u1E25\u0101l ev\r\n",
+       {keep},
+       "01 \u1E24\u0101l.i\r\n02\r\n03 Dost \u1E25\u0101l\r\n04 b\r\n05 c\r\n06 d\r\n07 e\r\n08 f\r\n"
+       "09 g\r\n10 \u1E25\u0101l ev\r\n",
+       kIndexFilesButProblems},
+      {"apostrophes in transcription (both kinds)",
+       {keep, "--suffix-marks=.'"},
+       "1 \u0130stanbul'a Y\u016Bnus\u2019u\u00F1 ev'in'de \u1E33ul.\u2019a\r\n",
+       {keep},
+       "1 \u0130stanbul.a Y\u016Bnus.u\u00F1 ev.inde \u1E33ul.a\r\n",
+       kIndexFiles},
+      {"apostrophes in Windows-1254 with the letters kept",
+       {keep, "--encoding=cp1254", "--suffix-marks=.'"},
+       "1 \xDDstanbul'a r\xEAz\x92i k\xE2r\r\n",
+       {keep, "--encoding=cp1254"},
+       "1 \xDDstanbul.a r\xEAz.i k\xE2r\r\n",
+       kIndexFiles},
+      {"all of them at once",
+       {"-c", keep, "--refs=natural", "--suffix-marks=.+", "--beside", "--newline=lf"},
+       "4 \u02BF\u0101\u015F\u0131\u1E33+a\r\n36 \u02BF\u0101\u015F\u0131\u1E33+a gel-di\r\n8 ev+i\r\n",
+       {"-c", keep},
+       "04 \u02BF\u0101\u015F\u0131\u1E33.a\r\n36 \u02BF\u0101\u015F\u0131\u1E33.a gel-di\r\n08 ev.i\r\n",
+       {{"metinDizin.txt", "metinDizin.txt"}, {"metinMBS.txt", "MBS.txt"}, {"metinEK.txt", "EK.txt"}}, true},
+  };
+  for (const Equivalence& c : cases) ExpectEquivalent(c);
+}
+
+// References by their numbers and line numbers, the letters kept: shown
+// as written, in natural order, beside the kept first letter.
+TEST(Conventions, NaturalOrderWithTheLettersKept) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", "4 \u1E25\u0101l\r\n36 \u1E25\u0101l\r\n8 \u1E25\u0101l\r\n");
+  ASSERT_EQ(RunIn(dir.path(), kCurrent, {"-q", "--letters=keep", "--refs=natural", "metin"}).status, 0);
+  std::string index = ReadFile(dir / "metinDizin.txt");
+  EXPECT_NE(index.find("\u1E25\u0101l\r\n\t\u1E25. 4, 8, 36\r\n"), std::string::npos) << index;
+
+  WriteFile(dir / "metin.txt", "\u1E25\u0101l\r\n\r\nev \u1E25\u0101l\r\n");
+  ASSERT_EQ(RunIn(dir.path(), kCurrent, {"-q", "--letters=keep", "--line-numbers", "metin"}).status, 0);
+  index = ReadFile(dir / "metinDizin.txt");
+  EXPECT_NE(index.find("\u1E25\u0101l\r\n\t\u1E25. 1, 3\r\n"), std::string::npos) << index;
 }
 
 TEST(Conventions, VerseNumbersInNaturalOrder) {
