@@ -249,6 +249,31 @@ TEST(Conventions, TheHtmlTextViewReadsAsTheOptionsSay) {
   EXPECT_NE(html.find("<p id=l3><i id=w4>12</i> <i id=w5>bu</i>"), std::string::npos) << "no token is a reference";
 }
 
+// The same with the letters kept: the view reads the text through the
+// letter keeper, and '+' cuts as it does in the reading (".+" is a word,
+// an invalid one; "+" and "+." are none, nor is "+" between dropped
+// quotation marks).
+TEST(Conventions, TheHtmlTextViewWithTheLettersKept) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt",
+            "\u1E25\u0101l + ler +. \u02BF\u0101\u015F\u0131\u1E33+a \u201C+\u201D\r\n4 bu .+ \u1E33ul\r\n");
+  const testing_process::Result r =
+      RunIn(dir.path(), kCurrent, {"--html", "--letters=keep", "--refs=natural", "--suffix-marks=.+", "metin"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Toplam kelime:\t5\n"), std::string::npos) << r.out;
+  const std::string html = ReadFile(dir / "metinDizin.html");
+  size_t marks = 0;
+  for (size_t at = html.find("<i id=w"); at != std::string::npos; at = html.find("<i id=w", at + 1)) ++marks;
+  EXPECT_EQ(marks, 5u);
+  EXPECT_NE(html.find("<p id=l1><b>\u1E25\u0101l</b> + <i id=w1>ler</i> +. "
+                      "<i id=w2>\u02BF\u0101\u015F\u0131\u1E33+a</i>"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p id=l2><b>4</b> <i id=w3>bu</i> <i id=w4>.+</i> <i id=w5>\u1E33ul</i>"),
+            std::string::npos)
+      << html;
+}
+
 // The README's loop, run twice over a folder: the second round refuses
 // the first round's outputs and changes nothing.
 TEST(Conventions, ABatchLoopRunTwice) {
