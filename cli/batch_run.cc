@@ -225,10 +225,9 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
     reported = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!reported) fail("standard output", std::strerror(errno), kExitNotWritten);
   }
-  // -q prints no statistics; at a terminal a run that set words aside
-  // still says so, in one line. (Redirected, -q keeps standard error as
-  // scripts have known it: silent.)
-  if (options.quiet && edition.asks_count && run.stats.invalid > 0 && IsTerminal(kStandardError)) {
+  // -q prints no statistics; a run that set words aside still says so,
+  // in one line, so that a script's log shows it.
+  if (options.quiet && edition.asks_count && run.stats.invalid > 0) {
     const std::string problems = base + cp1254::ToUtf8(texts::kProblemEnding);
     std::fprintf(stderr, "%s\n",
                  ErrorLine(edition, shown_name,

@@ -229,8 +229,8 @@ std::string HelpText(const Edition& edition) {
       "  -q, --quiet       print no statistics\n";
   if (current)
     text +=
-        "                    (at a terminal, words set aside as invalid are\n"
-        "                    still told, in one line on standard error)\n";
+        "                    (words set aside as invalid are still told, in\n"
+        "                    one line on standard error)\n";
   if (current)
     text +=
         "  --suggest         also check the morpheme marks: NAMEOneri.txt lists the\n"

@@ -67,7 +67,8 @@ TEST(BatchRunFaults, EndAsDocumentedWithNothingHalfDone) {
   const std::vector<std::string> no_thread = {"-f", "-o", "/dev/null", "-e", "inject=clone3:error=EAGAIN",
                                               "-e", "inject=clone:error=EAGAIN"};
   const FaultCase cases[] = {
-      {"NoThreadForTheHtml", "/usr/bin/strace", no_thread, false, {"-c", "-q", "--html", "t"}, 0, "", true},
+      {"NoThreadForTheHtml", "/usr/bin/strace", no_thread, false, {"-c", "-q", "--html", "t"}, 0,
+       "kelimora: t.txt: 2000 invalid words, listed in tSorun.txt\n", true},
       {"NoThreadForTheEarlierHtml", "/usr/bin/strace", no_thread, true, {"-q", "--html", "t"}, 0, "", true},
       {"NoMemoryForTheList", "/usr/bin/prlimit", {"--as=" + std::to_string(600 << 20)}, false, {"-c", "-q", "t"},
        1, "kelimora: t: stopped: not enough memory; files not completed keep their earlier versions\n", false},
