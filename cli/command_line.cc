@@ -143,6 +143,12 @@ bool ParseOptions(const Edition& edition, const std::vector<std::string>& args, 
     } else if (TakeConvention(edition, a, options, conventions_seen, error)) {
       if (!error.empty()) return false;
     } else if (a == "--letters" || a.rfind("--letters=", 0) == 0) {
+      // Once only, as the conventions options: a second choice would
+      // silently undo the first.
+      if (!conventions_seen.insert("--letters").second) {
+        error = "--letters: given twice";
+        return false;
+      }
       std::string value;
       if (a == "--letters") {
         if (i + 1 == args.size()) {

@@ -318,6 +318,7 @@ TEST(Conventions, UsageErrors) {
       {false, {"--suffix-marks=.-"}, "--suffix-marks=.-: marks are"},
       {false, {"--suffix-marks="}, "--suffix-marks=: marks are"},
       {false, {"--newline=cr"}, "--newline=cr: not a line end"},
+      {false, {"--letters=keep", "--letters=fold"}, "--letters: given twice"},
       {false, {"--by-count"}, "--by-count: unknown option"},
       {false, {"--suggest", "--line-numbers"}, "--suggest: not with --line-numbers"},
       {false, {"--suffix-marks=.+", "--suggest"}, "--suggest: not with --suffix-marks"},
