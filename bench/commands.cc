@@ -134,7 +134,9 @@ void MeasureCommands(const Corpus& cur, const Corpus& old, const std::string& pr
     read_utf8.push_back(ChildValue([&] { return WarmRead(twin, true); }));
     p = TimeProcess(Q(program) + " -c -q --encoding=cp1254 " + Q(cur.name));
     given.push_back(p.ok && p.status == 0 ? p.wall : -1);
-    p = TimeProcess(Q(program) + " -c -q " + Q(twin));
+    // Folded, as the Windows-1254 text is: the row weighs the reading of
+    // UTF-8 alone (the letters row weighs keeping them).
+    p = TimeProcess(Q(program) + " -c -q --letters=fold " + Q(twin));
     whole_utf8.push_back(p.ok && p.status == 0 ? p.wall : -1);
     detect.push_back(ChildValue([&] { return Detect(cur.path()); }));
     p = TimeProcess(Q(program) + " --html -c -q " + Q(cur.name));

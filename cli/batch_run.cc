@@ -154,12 +154,19 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   ProgressShown shown(progress, program);
   run.bar.watcher = &shown;
   BeginStage(con, run, "1/3: Okunuyor...");
-  const bool keep = options.letters == LettersChoice::kKeep;
+  Encoding encoding = Encoding::kCp1254;
   switch (options.encoding) {
-    case EncodingChoice::kAuto: run.TakeEncoding(DetectEncoding(text), keep); break;
-    case EncodingChoice::kCp1254: run.TakeEncoding(Encoding::kCp1254, keep); break;
-    case EncodingChoice::kUtf8: run.TakeEncoding(Encoding::kUtf8, keep); break;
+    case EncodingChoice::kAuto: encoding = DetectEncoding(text); break;
+    case EncodingChoice::kCp1254: encoding = Encoding::kCp1254; break;
+    case EncodingChoice::kUtf8: encoding = Encoding::kUtf8; break;
   }
+  bool keep = false;
+  switch (options.letters) {
+    case LettersChoice::kAuto: keep = encoding == Encoding::kUtf8; break;  // as the interactive run
+    case LettersChoice::kFold: keep = false; break;
+    case LettersChoice::kKeep: keep = true; break;
+  }
+  run.TakeEncoding(encoding, keep);
   {
     auto reader = std::make_unique<TextReader>(text, run.decoder.get());
     edition.read(con, run, *reader, size);

@@ -204,7 +204,7 @@ std::string HelpText(const Edition& edition) {
   const bool current = edition.asks_count;
   std::string text;
   text += "Usage: " + p + (current ? " [-c | --counts]" : "") +
-          " [--encoding=auto|cp1254|utf-8] [--html]" + (current ? " [--suggest]" : "") +
+          " [--encoding=auto|cp1254|utf-8] [--letters=keep|fold] [--html]" + (current ? " [--suggest]" : "") +
           " [-q | --quiet] NAME\n";
   text += "       " + p + " --help | --version\n";
   text += "       " + p + "                  (no arguments: the interactive program)\n\n";
@@ -229,8 +229,10 @@ std::string HelpText(const Edition& edition) {
       "  --letters=keep|fold\n"
       "                    keep: every letter stays as written (ā ḥ ṣ ŋ ʿ ...),\n"
       "                    capitals made small by Turkish rules, head words in\n"
-      "                    dictionary order, every output in UTF-8; fold (the\n"
-      "                    default): letters mapped onto the Windows-1254 alphabet\n"
+      "                    dictionary order, every output in UTF-8; fold:\n"
+      "                    letters mapped onto the Windows-1254 alphabet; the\n"
+      "                    default: keep for a UTF-8 text, fold for a\n"
+      "                    Windows-1254 text\n"
       "  --html            also write NAMEDizin.html, an index to read in a browser\n"
       "  -q, --quiet       print no statistics\n";
   if (current)

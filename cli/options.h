@@ -20,8 +20,10 @@ enum ExitStatus : int {
 enum class EncodingChoice { kAuto, kCp1254, kUtf8 };
 
 // --letters: every letter mapped onto the Windows-1254 alphabet (fold),
-// or kept as written, in dictionary order (keep).
-enum class LettersChoice { kFold, kKeep };
+// or kept as written, in dictionary order (keep). Without the option
+// (auto), a UTF-8 text keeps its letters and a Windows-1254 text folds
+// them, as the run without arguments reads them.
+enum class LettersChoice { kAuto, kFold, kKeep };
 
 struct Options {
   enum class Action { kRun, kHelp, kVersion } action = Action::kRun;
@@ -30,7 +32,7 @@ struct Options {
   bool html = false;
   bool quiet = false;
   bool suggest = false;  // --suggest: the marking assistant's two files
-  LettersChoice letters = LettersChoice::kFold;
+  LettersChoice letters = LettersChoice::kAuto;
   std::string name;  // as given: the input, with or without ".txt"
 
   // Conventions of the text and of the outputs; each off by default, so

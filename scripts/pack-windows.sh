@@ -61,6 +61,9 @@ $usage
   NAME           metnin adı, .txt ile ya da onsuz (metin, metin.txt)
   -c, --counts   [=n] sayı satırları (E yanıtı); yoksa H yanıtı
   --encoding     metnin kodlaması: auto (varsayılan), cp1254, utf-8
+  --letters      harfler: keep (yazıldığı gibi; UTF-8 metinde varsayılan)
+                 ya da fold (Windows-1254 abecesine; Windows-1254 metinde
+                 varsayılan)
   --html         dizini tarayıcıda okunacak sayfalar olarak da yazar
   -q, --quiet    istatistikleri yazmaz
 

@@ -15,6 +15,7 @@ namespace {
 constexpr std::string_view kNamePrompt = "Giris dosyasi: ";
 constexpr std::string_view kOutputLabel = "Cikis dosyasi: ";
 constexpr std::string_view kUtf8Line = "Kodlama: UTF-8";
+constexpr std::string_view kKeptLettersNote = ", harfler korunuyor";  // after kUtf8Line
 constexpr std::string_view kCountQuestion =
     "Her madde basindan sonra kac defa gectigi yazilsin mi? (E/H)";
 
@@ -86,6 +87,7 @@ void ShowInformation(Console& con, RunState& run, const Edition& edition) {
   if (run.encoding == Encoding::kUtf8) {
     con.GotoXY(kTextX, kEncodingY);
     con.Write(kUtf8Line);
+    if (run.keep_letters) con.Write(kKeptLettersNote);
   }
   run.bar.SAHA.clear();
   for (int i = 0; i < kBarCells; ++i) run.bar.SAHA.push_back(char(kBarCell));
@@ -126,7 +128,10 @@ void AYRISTIRMA(Console& con, RunState& run, const Edition& edition) {
     run.input_ended = true;
     return;
   }
-  run.TakeEncoding(DetectEncoding(DOSYA));
+  // A UTF-8 text keeps its letters as written; a Windows-1254 text is read
+  // as ever.
+  const Encoding encoding = DetectEncoding(DOSYA);
+  run.TakeEncoding(encoding, encoding == Encoding::kUtf8 && !run.fold_utf8_letters);
   ShowInformation(con, run, edition);
 
   auto reader = std::make_unique<TextReader>(DOSYA, run.decoder.get());

@@ -146,6 +146,10 @@ struct RunState {
     return conventions.natural_refs || conventions.line_numbers || conventions.plus_mark ||
            conventions.apostrophe_mark;
   }
+  // The interactive run folds the letters of a UTF-8 text too, as those of
+  // a Windows-1254 text (the index of a UTF-8 text before letters were
+  // kept); unset, as in the program, a UTF-8 text keeps its letters.
+  bool fold_utf8_letters = false;
   // Sets how the run reads its text: a UTF-8 text gets its decoder, and
   // the text outputs are written in UTF-8. With keep, a text of either
   // encoding is read by a LetterKeeper.

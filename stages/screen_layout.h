@@ -23,7 +23,7 @@ constexpr int kBannerTitleY = 8;
 constexpr int kTitleY = 9;        // the information screen's title
 constexpr int kNamePromptY = 11;  // "Giris dosyasi:", asked and shown
 constexpr int kOutputNameY = 12;  // "Cikis dosyasi:"
-constexpr int kEncodingY = 13;    // "Kodlama: UTF-8", on a free row
+constexpr int kEncodingY = 13;    // "Kodlama: UTF-8, harfler korunuyor", on a free row
 constexpr int kQuestionX = 10, kQuestionY = 11;  // the count question
 // The screen of a file not found: headline, name, and the advice.
 constexpr int kNotFoundX = 20, kNotFoundY = 8, kNotFoundNameY = 10, kAdviceY = 12;

@@ -122,10 +122,10 @@ TEST(BatchRun, ArgumentsAndExitStatuses) {
   }
 }
 
-// How a text is read (--encoding) and what a run says of the characters
-// of a UTF-8 text that Windows-1254 lacks: on standard error even under
-// -q, stray bytes among those dropped, and each in <name>Karakter.txt,
-// the stray bytes last.
+// How a text is read (--encoding) and what a run folding its letters says
+// of the characters of a UTF-8 text that Windows-1254 lacks: on standard
+// error even under -q, stray bytes among those dropped, and each in
+// <name>Karakter.txt, the stray bytes last.
 TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
   // "şiş", a stray FF FE FD in it: as UTF-8, one word and three stray
   // bytes, too many for the text to be taken for UTF-8 unless told (as
@@ -142,7 +142,7 @@ TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
     std::optional<std::string> characters;  // mKarakter.txt, if there is one
   };
   const Case cases[] = {
-      {"UTF-8 when told", stray_text, {"--encoding=utf-8", "m"}, "Toplam kelime:\t1\n",
+      {"UTF-8 when told", stray_text, {"--encoding=utf-8", "--letters=fold", "m"}, "Toplam kelime:\t1\n",
        "kelimora: m.txt: 0 characters folded to their base letter, 3 dropped; see mKarakter.txt\n",
        "\r\n\xC5\x9Fi\xC5\x9F\r\n\t\xC5\x9F. 1\r\n",
        "\xEF\xBF\xBD\t0xFD\tatildi\t1\r\n\xEF\xBF\xBD\t0xFE\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},
@@ -150,7 +150,8 @@ TEST(BatchRun, ReadsTheTextAsToldAndNamesTheCharactersItDropped) {
        "\r\ni\xFE\xFD\r\n\ti. 1\r\n", std::nullopt},
       {"Windows-1254 when told, though the bytes are well-formed UTF-8", "1 \xC5\x9Fi\xC5\x9F\r\n",
        {"--encoding=cp1254", "m"}, "Toplam kelime:\t1\n", "", "\r\ni\r\n\ti. 1\r\n", std::nullopt},
-      {"the character line under -q, stray bytes among the dropped", mixed_text, {"--encoding=utf-8", "-q", "m"}, "",
+      {"the character line under -q, stray bytes among the dropped", mixed_text,
+       {"--encoding=utf-8", "--letters=fold", "-q", "m"}, "",
        "kelimora: m.txt: 1 characters folded to their base letter, 2 dropped; see mKarakter.txt\n",
        "\r\nkalem\r\n",
        "\xC4\x81\tU+0101\ta\t1\r\n\xF0\x9F\x98\x80\tU+1F600\tatildi\t1\r\n\xEF\xBF\xBD\t0xFF\tatildi\t1\r\n"},

@@ -155,6 +155,9 @@ TEST(Letters, KeepAndFoldAgreeOnTheAlphabetsOwnLetters) {
        "dost\t1\r\nDost\t1\r\nNefs\t1\r\nzaman\t1\r\n"},
       {"and only capitals when kept", verse, {"--letters=keep"}, "dost\t2\r\nnefs\t1\r\nzaman\t1\r\n"},
       {"a Windows-1254 text drops \u00EA", "1 r\xEAz k\xE2r\r\n", {}, "kar\t1\r\nrz\t1\r\n"},
+      {"a UTF-8 text keeps its letters unless told", "1 Dost r\u00EAz\r\n", {},
+       "dost\t1\r\nr\u00EAz\t1\r\n"},
+      {"and folds them when told", "1 Dost r\u00EAz\r\n", {"--letters=fold"}, "Dost\t1\r\nrz\t1\r\n"},
       {"and keeps it when told, in UTF-8", "1 r\xEAz k\xE2r\r\n", {"--letters=keep"},
        "k\u00E2r\t1\r\nr\u00EAz\t1\r\n"},
   };

@@ -94,16 +94,18 @@ TEST(WholeRun, AUtf8TextIsNamedAndItsCharactersCounted) {
   ASSERT_TRUE(run.WaitForText(25, 11, "Giris dosyasi: ", kBannerMs + kRunMs)) << run.Capture().Dump();
   ASSERT_NO_FATAL_FAILURE(NameAndAnswer(run, "metin", "h"));
   ScreenShot s = run.Capture();
-  EXPECT_EQ(s.Text(25, 13, 14), "Kodlama: UTF-8");
+  EXPECT_EQ(s.Text(25, 13, 33), "Kodlama: UTF-8, harfler korunuyor");
   EXPECT_EQ(s.Text(25, 17, 12), "Islem bitti.");
-  EXPECT_EQ(s.Text(25, 18, 34), "Karakter: 2 donusturuldu, 1 atildi");
+  EXPECT_EQ(s.Text(25, 18, 29), "Karakter: 3 korundu, 0 atildi");
   EXPECT_EQ(s.at(25, 18).fg, 97) << "white";
   EXPECT_EQ(s.at(25, 18).bg, kCyanBg);
   ExpectBlueOnCyan(s, 25, 21, 38);
   run.Press("x");
   EXPECT_EQ(run.WaitForExit(), 0);
-  EXPECT_NE(run.ReadFile("metinDizin.txt").find("\r\nba\xC5\x9F\r\n\tb. 1\r\n"), std::string::npos);
-  EXPECT_NE(run.ReadFile("metinKarakter.txt").find("\tU+1E25\th\t1\r\n"), std::string::npos);
+  const std::string index = run.ReadFile("metinDizin.txt");
+  EXPECT_NE(index.find("\r\nba\xC5\x9F\r\n\tb. 1\r\n"), std::string::npos) << index;
+  EXPECT_NE(index.find("\r\n\xE1\xB8\xA5" "ad\xC4\xAB" "s\r\n"), std::string::npos) << index;  // ḥadīs as written
+  EXPECT_NE(run.ReadFile("metinKarakter.txt").find("\tU+1E25\tkorundu\t1\r\n"), std::string::npos);
 }
 
 // An interactive run whose standard output is a file, with the keys from

@@ -1,8 +1,9 @@
-// Whole runs of UTF-8 texts through the scripted console: the same index
-// as the Windows-1254 text, in UTF-8, whatever the form of the UTF-8
-// (composed, decomposed, with a byte order mark); letters the code page
-// lacks folded or dropped and named in <name>Karakter.txt and on the
-// final screen.
+// Whole runs of UTF-8 texts through the scripted console. Folded, as a
+// Windows-1254 text is: the same index as the Windows-1254 text, in UTF-8,
+// whatever the form of the UTF-8 (composed, decomposed, with a byte order
+// mark); letters the code page lacks folded or dropped and named in
+// <name>Karakter.txt and on the final screen. As the program reads it, a
+// UTF-8 text keeps its letters, and the information screen says so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,15 +57,16 @@ struct Files {
   std::string info_row;  // row 13 of the information screen
 };
 
-Files RunOn(const std::string& text, const Edition& edition, const std::string& keys) {
+// A run with a UTF-8 text's letters folded, or (keep) as the program runs.
+Files RunOn(const std::string& text, const Edition& edition, const std::string& keys, bool keep = false) {
   TempFolder folder;
   folder.Write("metin.txt", text);
   StageRun run;
-  std::string row13;
+  run.state.fold_utf8_letters = !keep;
   run.con.Type(keys);
   EXPECT_EQ(RunProgram(run.con, run.state, edition), 0);
   return {folder.Read("metinDizin.txt"), folder.Read("metinSorun.txt"), folder.Read("MBS.txt"),
-          folder.Read("EK.txt"), folder.Exists("metinKarakter.txt"), ScreenText(run.con.screen(), 25, 13, 14)};
+          folder.Read("EK.txt"), folder.Exists("metinKarakter.txt"), ScreenText(run.con.screen(), 25, 13, 33)};
 }
 
 TEST(Utf8Run, EveryFormOfTheTextGivesTheSameIndexInUtf8) {
@@ -80,7 +82,7 @@ TEST(Utf8Run, EveryFormOfTheTextGivesTheSameIndexInUtf8) {
   for (const Edition* edition : {&kCurrentEdition, &kEarlierEdition}) {
     const std::string keys = edition == &kCurrentEdition ? "metin\reX" : "metin\rX";
     const Files cp1254_files = RunOn(kText, *edition, keys);
-    EXPECT_EQ(cp1254_files.info_row, std::string(14, ' '));
+    EXPECT_EQ(cp1254_files.info_row, std::string(33, ' '));
     for (const auto& form : forms) {
       SCOPED_TRACE(std::string(edition->program) + ", " + form.name);
       const Files utf8 = RunOn(form.text, *edition, keys);
@@ -89,8 +91,14 @@ TEST(Utf8Run, EveryFormOfTheTextGivesTheSameIndexInUtf8) {
       EXPECT_EQ(utf8.mbs, cp1254::ToUtf8(cp1254_files.mbs));
       EXPECT_EQ(utf8.ek, cp1254::ToUtf8(cp1254_files.ek));
       EXPECT_FALSE(utf8.characters) << "nothing was folded or dropped";
-      EXPECT_EQ(utf8.info_row, "Kodlama: UTF-8");
+      EXPECT_EQ(utf8.info_row, "Kodlama: UTF-8" + std::string(19, ' '));
     }
+    // As the program runs: the letters kept (k\u00E2tip, not katip), and
+    // the screen says so.
+    SCOPED_TRACE(std::string(edition->program) + ", letters kept");
+    const Files kept = RunOn(nfc, *edition, keys, true);
+    EXPECT_NE(kept.index.find("k\xC3\xA2tip"), std::string::npos) << kept.index;
+    EXPECT_EQ(kept.info_row, "Kodlama: UTF-8, harfler korunuyor");
   }
 }
 
@@ -103,6 +111,7 @@ TEST(Utf8Run, FoldedAndDroppedCharactersAreNamed) {
                "001 \xE1\xB8\xA5" "ad\xC4\xAB" "s \xE1\xB9\xA3" "al\xC4\x81t \xE1\xBA\x93uhr\r\n"   // ḥadīs ṣalāt ẓuhr
                "002 kal\xF0\x9F\x98\x80" "em \xCE\xB1\xCE\xB2 \xC4\x80" "de\xC3\xA9\r\n");            // kal😀em αβ Ādeé
   StageRun run;
+  run.state.fold_utf8_letters = true;
   run.con.Type("metin\rhX");
   EXPECT_EQ(RunProgram(run.con, run.state, kCurrentEdition), 0);
   const std::string index = folder.Read("metinDizin.txt");
@@ -134,13 +143,14 @@ TEST(Utf8Run, ARunWithNothingFoldedRemovesAnEarlierCharacterList) {
     folder.Write("metin.txt", text);
     folder.Write("metinKarakter.txt", "eski\r\n");
     StageRun run;
+    run.state.fold_utf8_letters = true;
     run.con.Type("metin\rhX");
     EXPECT_EQ(RunProgram(run.con, run.state, kCurrentEdition), 0);
     EXPECT_FALSE(folder.Exists("metinKarakter.txt"));
   }
 }
 
-// The sample text in both encodings gives the same index.
+// The sample text in both encodings gives the same index, folded.
 TEST(Utf8Run, TheSampleInBothEncodingsGivesTheSameIndex) {
   const std::string examples = std::string(KELIMORA_SOURCE_DIR) + "/examples/";
   const std::string cp1254_text = testing_files::ReadFile(examples + "ornek.txt");
