@@ -78,4 +78,11 @@ bool WriteAll(int stream, const char* p, size_t n);
 // Milliseconds of a clock that never goes back.
 int64_t NowMs();
 
+// The program's arguments in UTF-8: argv as it is, except on Windows,
+// whose programs get them in the code page of the moment; there they are
+// taken from the command line as Windows holds it (UTF-16), so that a
+// Turkish file name arrives whatever the code page. argc is set; the
+// strings live to the end of the process.
+char** Utf8Arguments(int& argc, char** argv);
+
 }  // namespace kelimora
