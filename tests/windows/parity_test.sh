@@ -39,7 +39,8 @@ cp "$source_dir/examples/ornek.txt" "$fixture/metin.txt"
 # name | program | arguments (shell words), or keys: printf's format of
 # the keys typed (standard input a pipe) | what of standard error must match:
 # all, or status (the lines without the system's reason after the last
-# ": ", which is the C library's own wording on each system)
+# ": ", which is the C library's own wording on each system) | the
+# Windows program's arguments, where they are written otherwise there
 cases=(
   "Windows-1254 text|kelimora|ornek|all"
   "with counts|kelimora|-c ornek|all"
@@ -54,6 +55,7 @@ cases=(
   "a Turkish name|kelimora|şiir|all"
   "a Turkish name with blanks|kelimora|-q 'Öykü ve şiir'|all"
   "a folder part|kelimora|alt/metin|all"
+  "a folder part with Windows' separator|kelimora|alt/metin|all|'alt\\metin'"
   "an earlier index replaced|kelimora|-c -q metin|all"
   "no such file|kelimora|yok|all"
   "a folder for a text|kelimora|klasor|all"
@@ -90,10 +92,10 @@ run_side() {
 n=0
 for row in "${cases[@]}"; do
   n=$((n + 1))
-  IFS='|' read -r case_name program args match <<< "$row"
+  IFS='|' read -r case_name program args match win_args <<< "$row"
   mkdir -p "$work/$n"
   run_side lin "$program" "$args"
-  run_side win "$program" "$args"
+  run_side win "$program" "${win_args:-$args}"
   lin_status=$(cat "$work/$n/lin.status") win_status=$(cat "$work/$n/win.status")
   [ "$lin_status" = "$win_status" ] || fail "exit status $win_status, on Linux $lin_status"
   if ! diff -r "$work/$n/lin" "$work/$n/win" > "$work/$n/files.diff" 2>&1; then
