@@ -64,10 +64,23 @@ int HoldReplaced(const char*) { return -1; }
 // read-only, or open in a program that does not share it, stops the
 // replacement and stays as it was.
 int Replace(const char* from, const char* to) {
-  return MoveFileExW(win::Wide(from).c_str(), win::Wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : LastError();
+  const std::wstring target = win::Wide(to);
+  if (MoveFileExW(win::Wide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  const DWORD code = GetLastError();
+  // Windows refuses a file that another program holds open the same way
+  // as a read-only one; asking for the right to erase it tells the two
+  // apart.
+  if (code == ERROR_ACCESS_DENIED) {
+    const HANDLE h = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+    } else if (GetLastError() == ERROR_SHARING_VIOLATION) {
+      return win::ErrorNumber(ERROR_SHARING_VIOLATION);
+    }
+  }
+  return win::ErrorNumber(code);
 }
 
 int Unlink(const char* path) {
