@@ -1,6 +1,7 @@
 // Files and folders by the typed names, and the few calls on standard
 // streams the programs make. Names are held as Windows-1254 bytes, as
-// typed and shown; on disk they are UTF-8.
+// typed and shown; on disk they are UTF-8 (on Windows, the UTF-16 of
+// that UTF-8, through the wide-character calls).
 #pragma once
 
 #include <cstddef>

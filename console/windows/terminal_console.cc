@@ -155,7 +155,6 @@ struct TerminalConsole::Impl {
   KeyDecoder decoder;
   std::string keys;
   int64_t sequence_deadline_ms = 0;  // when an unfinished sequence is given up
-  wchar_t high_surrogate = 0;
   bool input_ended = false;
 
   // Turns the console's key events into keys: the keys without a
@@ -181,14 +180,9 @@ struct TerminalConsole::Impl {
   }
 
   void TakeCharacter(wchar_t c) {
-    if (c >= 0xD800 && c < 0xDC00) {
-      high_surrogate = c;  // a character beyond the code page comes in two halves: dropped
-      return;
-    }
-    if (c >= 0xDC00 && c < 0xE000) {
-      high_surrogate = 0;
-      return;
-    }
+    // A character beyond the Basic Multilingual Plane comes in two
+    // halves; Windows-1254 has none of them, so both are dropped.
+    if (c >= 0xD800 && c < 0xE000) return;
     char utf8[4];
     const int n = WideCharToMultiByte(CP_UTF8, 0, &c, 1, utf8, sizeof utf8, nullptr, nullptr);
     if (n > 0) decoder.Feed(std::string_view(utf8, size_t(n)), keys);

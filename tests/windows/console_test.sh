@@ -41,11 +41,18 @@ screen_has() { tmux_ capture-pane -p -t run | grep -qF -- "$1"; }
 
 # Starts the program in a fresh 80x25 window in `dir`; the shell line
 # after it tells its status.
+# The window is checked to be there: a tmux server that fails to come up
+# (seen on a loaded machine) is started again, up to three times.
 start() {
-  local dir=$1 program=$2
-  tmux_ kill-server 2> /dev/null
-  tmux_ new-session -d -s run -x 80 -y 25 -c "$dir" \
-    "'$here/wine.sh' '$prefix' '$win_apps/$program.exe'; echo STATUS=\$?; sleep 600"
+  local dir=$1 program=$2 attempt
+  for attempt in 1 2 3; do
+    tmux_ kill-server 2> /dev/null
+    tmux_ new-session -d -s run -x 80 -y 25 -c "$dir" \
+      "'$here/wine.sh' '$prefix' '$win_apps/$program.exe'; echo STATUS=\$?; sleep 600"
+    tmux_ has-session -t run 2> /dev/null && return 0
+    echo "tmux window not there (attempt $attempt)" >&2
+  done
+  return 1
 }
 # Wine's console may leave a stray cell before the line: only its end
 # counts.
@@ -58,7 +65,7 @@ mkdir -p "$work/keys" "$work/linux" "$work/stop"
 cp "$source_dir/examples/ornek.txt" "$work/keys/"
 cp "$source_dir/examples/ornek.txt" "$work/linux/"
 (cd "$work/linux" && "$linux_apps/kelimora" -c -q ornek) || fail "the Linux batch run failed"
-start "$work/keys" kelimora
+start "$work/keys" kelimora || fail "no tmux window"
 if ! wait_until 60 'screen_has "Giris dosyasi"'; then
   fail "no name asked for: $(tmux_ capture-pane -p -t run)"
 else
@@ -83,7 +90,7 @@ for _ in $(seq 1 14); do
   mv "$work/stop/twice.txt" "$work/stop/buyuk.txt"
 done
 printf 'eski dizin\r\n' > "$work/stop/buyukDizin.txt"
-start "$work/stop" kelimora
+start "$work/stop" kelimora || fail "no tmux window"
 if wait_until 60 'screen_has "Giris dosyasi"'; then
   tmux_ send-keys -t run buyuk Enter
   wait_until 30 'screen_has "(E/H)"' || fail "no question asked"
