@@ -26,8 +26,9 @@ PREFIX  ?= /usr/local
 CMAKE   ?= cmake
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := codec pipeline
-# What the Windows build makes: for now the probe of its tool chain.
-WIN_TARGETS ?= kelimora-win-probe
+# What the Windows build makes: both programs, and the probe of its tool
+# chain that its tests run first.
+WIN_TARGETS ?= kelimora kelimora-2.1a kelimora-win-probe
 
 .PHONY: all deps build-deps build run install dev test unit-tests sanitize fuzz bench clean \
   windows-deps windows wine-tests
@@ -80,13 +81,15 @@ test: unit-tests sanitize wine-tests
 windows: windows-deps
 	./scripts/build-win-utf8proc.sh $(WIN)/deps
 	$(CMAKE) -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DKELIMORA_WIN_DEPS=$(CURDIR)/$(WIN)/deps/prefix
+	  -DCMAKE_BUILD_TYPE=Release -DKELIMORA_WIN_DEPS=$(CURDIR)/$(WIN)/deps/prefix \
+	  -DKELIMORA_LINUX_APPS=$(CURDIR)/$(BUILD)/apps
 	$(CMAKE) --build $(WIN) -j $(JOBS) --target $(WIN_TARGETS)
 	./scripts/pack-windows.sh $(WIN) $(DIST)
 
 # The Windows build run under Wine, in a private prefix that its first
-# test makes ($(WIN)/wineprefix, kept for the next run).
-wine-tests: deps windows
+# test makes ($(WIN)/wineprefix, kept for the next run), against the
+# Linux build's programs ($(BUILD)).
+wine-tests: deps build windows
 	cd $(WIN) && ctest --output-on-failure -L windows
 
 # libFuzzer runs (clang, with AddressSanitizer and UBSan) of the codec and

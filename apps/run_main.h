@@ -14,6 +14,7 @@
 #include "entries/entry_list.h"
 #include "output/output_file.h"
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 #include "stages/pipeline.h"
 #include "cli/run_report.h"
 #include "stages/run_state.h"
@@ -21,6 +22,7 @@
 namespace kelimora {
 
 inline int RunMain(const Edition& edition, int argc, char** argv) {
+  argv = Utf8Arguments(argc, argv);
   if (argc > 1) return RunCommandLine(edition, argc, argv);
   int status = 1;
   std::string failure;  // a copy: the exception is gone after the catch

@@ -18,6 +18,10 @@ set(CMAKE_CXX_COMPILER ${_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${_triple}-windres)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The C library's thread-safe localtime_r and gmtime_r, which MinGW-w64
+# declares (over localtime_s and gmtime_s) only when asked.
+set(CMAKE_C_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS")
+set(CMAKE_CXX_FLAGS_INIT "-D_POSIX_THREAD_SAFE_FUNCTIONS")
 
 if(NOT KELIMORA_WIN_DEPS AND DEFINED ENV{KELIMORA_WIN_DEPS})
   set(KELIMORA_WIN_DEPS "$ENV{KELIMORA_WIN_DEPS}")

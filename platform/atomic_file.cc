@@ -1,14 +1,10 @@
 #include "platform/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/system.h"
 #include "platform/write_behind.h"
 
 namespace kelimora {
@@ -52,21 +48,13 @@ void Unregister(int& slot) {
 }
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of(sys::kFolderSeparators);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Puts a folder's entries on disk, so that a rename or an erasing in it
-// survives a crash. Returns the error number, 0 on success. A file system
-// that cannot sync folders (EINVAL) has nothing more to do.
-int SyncFolder(const std::string& folder) {
-  const std::string path = folder.empty() ? "." : folder;
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  ::close(fd);
-  return error;
-}
+// survives a crash.
+int SyncFolder(const std::string& folder) { return sys::SyncFolder(folder); }
 
 // The disk is asked to start on what is written every few megabytes, so
 // that the sync before the rename finds most of a large file on disk
@@ -81,6 +69,7 @@ std::string FailureReason(int error) {
   switch (error) {
     case kNoTemporarySlot: return "too many files in the making at once";
     case kProcessEnding: return "the program is ending";
+    case kFileInUse: return "open in another program";
     default: return std::strerror(error);
   }
 }
@@ -89,12 +78,9 @@ void RemoveTemporaryFiles() {
   g_ending.store(true);
   // Threads between registering a file and making it finish first (the
   // calling thread's own making, if a signal broke into it, never goes on).
-  for (int waits = 0; g_making.load() > (t_making ? 1 : 0) && waits < 1000; ++waits) {
-    const timespec ms = {0, 1000000};
-    nanosleep(&ms, nullptr);
-  }
+  for (int waits = 0; g_making.load() > (t_making ? 1 : 0) && waits < 1000; ++waits) sys::PauseBriefly();
   for (int i = 0; i < kTempSlots; ++i)
-    if (g_temp_state[i].load() == kReady) ::unlink(g_temp_paths[i]);
+    if (g_temp_state[i].load() == kReady) sys::Unlink(g_temp_paths[i]);
 }
 
 void AtomicFile::Fail(int error) {
@@ -110,7 +96,7 @@ bool AtomicFile::Create(const std::string& path, bool durable) {
   error_ = 0;
   written_ = started_ = synced_ = 0;
   const std::string folder = FolderOf(path_);
-  const std::string prefix = folder + ".kelimora-" + std::to_string(::getpid()) + "-";
+  const std::string prefix = folder + ".kelimora-" + std::to_string(sys::ProcessId()) + "-";
   for (int attempt = 0; attempt < 100 && fd_ < 0 && state_ == State::kWriting; ++attempt) {
     temp_ = prefix + std::to_string(g_serial.fetch_add(1)) + ".tmp";
     // Registered before it exists, so that an ending cannot leave it
@@ -122,9 +108,8 @@ bool AtomicFile::Create(const std::string& path, bool durable) {
     } else if ((slot_ = Register(temp_)) < 0) {
       Fail(temp_.size() >= kTempPathBytes ? ENAMETOOLONG : kNoTemporarySlot);
     } else {
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int error = sys::CreateNew(temp_.c_str(), fd_);
       if (fd_ < 0) {
-        const int error = errno;
         Unregister(slot_);
         if (error != EEXIST) Fail(error);
       }
@@ -138,10 +123,10 @@ bool AtomicFile::Create(const std::string& path, bool durable) {
 
 bool AtomicFile::Write(const char* p, size_t n) {
   while (n > 0 && state_ == State::kWriting) {
-    ssize_t w = ::write(fd_, p, n);
-    if (w < 0 && errno == EINTR) continue;
+    int error = 0;
+    const long w = sys::WriteSome(fd_, p, n, error);
     if (w <= 0) {
-      Fail(w < 0 ? errno : ENOSPC);
+      Fail(w < 0 ? error : ENOSPC);
       break;
     }
     p += w;
@@ -152,14 +137,14 @@ bool AtomicFile::Write(const char* p, size_t n) {
   // Only a request: it waits for nothing, and a system that cannot do it
   // syncs it all at the end.
   if (durable_ && written_ - started_ >= kWritebackBytes) {
-    ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    sys::StartWriteback(fd_, started_, written_ - started_);
     started_ = written_;
   }
   // Through a descriptor opened afresh, not a duplicate: an error of the
   // disk is then still reported to this file's own sync before the rename
   // (the system tells each open file of an error once).
   if (durable_ && written_ - synced_ >= kSyncBytes) {
-    const int other = ::open(temp_.c_str(), O_WRONLY | O_CLOEXEC);
+    const int other = sys::OpenToSync(temp_.c_str());
     if (other >= 0) SyncBehind(other);
     synced_ = written_;
   }
@@ -168,9 +153,9 @@ bool AtomicFile::Write(const char* p, size_t n) {
 
 void AtomicFile::Abandon() {
   if (fd_ >= 0) {
-    ::close(fd_);
+    sys::CloseFile(fd_);
     fd_ = -1;
-    ::unlink(temp_.c_str());
+    sys::Unlink(temp_.c_str());
   }
   Unregister(slot_);
 }
@@ -180,19 +165,23 @@ AtomicFile::State AtomicFile::Commit() {
     Fail(error_);
     return state_;
   }
-  if (state_ == State::kWriting && durable_ && ::fsync(fd_) != 0) Fail(errno);
-  if (::close(fd_) != 0) Fail(errno);
+  if (state_ == State::kWriting && durable_) {
+    if (int error = sys::SyncFile(fd_)) Fail(error);
+  }
+  if (int error = sys::CloseFile(fd_)) Fail(error);
   fd_ = -1;
   // The file this one replaces is held open across the rename, so that
   // freeing it (its blocks, and its pages in the cache: a few tenths of a
   // second for a file of 600 MB) is done on another thread and not by the
   // rename.
   const bool ok = state_ == State::kWriting;
-  const int replaced = ok ? ::open(path_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-  if (ok && ::rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  const int replaced = ok ? sys::HoldReplaced(path_.c_str()) : -1;
+  if (ok) {
+    if (int error = sys::Replace(temp_.c_str(), path_.c_str())) Fail(error);
+  }
   if (replaced >= 0) CloseBehind(replaced);
   if (state_ != State::kWriting) {
-    ::unlink(temp_.c_str());
+    sys::Unlink(temp_.c_str());
     Unregister(slot_);
     return state_;
   }
@@ -208,11 +197,10 @@ AtomicFile::State AtomicFile::Commit() {
 }
 
 int AtomicFile::Remove(const std::string& path) {
-  struct stat st;
   // A name that cannot be looked up names no file (too long, a folder
   // part missing); on a read-only disk unlink fails even for a missing one.
-  if (::lstat(path.c_str(), &st) != 0) return 0;
-  if (::unlink(path.c_str()) != 0) return errno == ENOENT ? 0 : errno;
+  if (!sys::Exists(path.c_str())) return 0;
+  if (int error = sys::Unlink(path.c_str())) return error == ENOENT ? 0 : error;
   return SyncFolder(FolderOf(path));
 }
 
@@ -220,9 +208,9 @@ AtomicFile::State AtomicFile::Erase() {
   Abandon();
   state_ = State::kWriting;
   error_ = 0;
-  if (::unlink(path_.c_str()) != 0) {
-    if (errno == ENOENT) return state_ = State::kDone;
-    Fail(errno);
+  if (int error = sys::Unlink(path_.c_str())) {
+    if (error == ENOENT) return state_ = State::kDone;
+    Fail(error);
     return state_;
   }
   if (int error = SyncFolder(FolderOf(path_))) {

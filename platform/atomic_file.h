@@ -69,10 +69,12 @@ class AtomicFile {
 };
 
 // The error numbers AtomicFile gives beside the system's own: no room is
-// left to register a temporary file, and the process is ending (after a
-// signal) so no file may be begun.
+// left to register a temporary file, the process is ending (after a
+// signal) so no file may be begun, and (on Windows) the file is open in
+// another program that does not let it be replaced.
 constexpr int kNoTemporarySlot = -1000;
 constexpr int kProcessEnding = -1001;
+constexpr int kFileInUse = -1002;
 // What went wrong, for an error number of the system's or one above.
 std::string FailureReason(int error);
 

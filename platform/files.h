@@ -1,6 +1,7 @@
 // Files and folders by the typed names, and the few calls on standard
 // streams the programs make. Names are held as Windows-1254 bytes, as
-// typed and shown; on disk they are UTF-8.
+// typed and shown; on disk they are UTF-8 (on Windows, the UTF-16 of
+// that UTF-8, through the wide-character calls).
 #pragma once
 
 #include <cstddef>
@@ -77,5 +78,12 @@ bool WriteAll(int stream, const char* p, size_t n);
 
 // Milliseconds of a clock that never goes back.
 int64_t NowMs();
+
+// The program's arguments in UTF-8: argv as it is, except on Windows,
+// whose programs get them in the code page of the moment; there they are
+// taken from the command line as Windows holds it (UTF-16), so that a
+// Turkish file name arrives whatever the code page. argc is set; the
+// strings live to the end of the process.
+char** Utf8Arguments(int& argc, char** argv);
 
 }  // namespace kelimora

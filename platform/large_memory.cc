@@ -1,16 +1,11 @@
 #include "platform/large_memory.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <new>
 #include <system_error>
 
+#include "platform/system.h"
 #include "platform/way_out.h"
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14; older headers lack it
-#endif
 
 namespace kelimora {
 namespace {
@@ -24,17 +19,14 @@ LargeRegion::LargeRegion(size_t bytes)
   // A huge page must lie on its own boundary: a huge page more than asked
   // for, and the region begins at the first boundary in it.
   mapping_bytes_ = bytes + kHugePage;
-  void* p = mmap(nullptr, mapping_bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                 -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
+  void* p = sys::Reserve(mapping_bytes_);
+  if (p == nullptr) throw std::bad_alloc();
   mapping_ = static_cast<char*>(p);
   const uintptr_t at = (reinterpret_cast<uintptr_t>(mapping_) + kHugePage - 1) & ~(kHugePage - 1);
   base_ = reinterpret_cast<char*>(at);
   ready_ = base_;
   state_.reset(new std::atomic<uint8_t>[pages_]());
-#ifdef MADV_HUGEPAGE
-  madvise(base_, bytes_, MADV_HUGEPAGE);  // a request: without it, ordinary pages
-#endif
+  sys::AskHugePages(base_, bytes_);
 }
 
 LargeRegion::~LargeRegion() {
@@ -44,7 +36,7 @@ LargeRegion::~LargeRegion() {
     filling_.notify_one();
     backer_.join();
   }
-  munmap(mapping_, mapping_bytes_);
+  sys::Release(mapping_, mapping_bytes_);
 }
 
 bool LargeRegion::Claim(uint32_t k) {
@@ -52,7 +44,7 @@ bool LargeRegion::Claim(uint32_t k) {
   if (state_[k].compare_exchange_strong(free, kClaimed)) {
     const size_t at = size_t(k) * kHugePage;
     if (can_back_.load(std::memory_order_relaxed) &&
-        madvise(base_ + at, std::min(kHugePage, bytes_ - at), MADV_POPULATE_WRITE) != 0)
+        !sys::Back(base_ + at, std::min(kHugePage, bytes_ - at)))
       can_back_.store(false, std::memory_order_relaxed);
     state_[k].store(kBacked, std::memory_order_release);
     state_[k].notify_all();

@@ -5,23 +5,19 @@
 // around it sees that (status 128 + the signal), as it would without the
 // step. The terminal console gives the terminal back in its step; both
 // kinds of run remove their half-written outputs.
+//
+// On Windows the ending signals are the console's events (Ctrl-C,
+// Ctrl-Break, the window closed, logoff, shutdown): after the step the
+// process ends with the status Windows gives a process ended by Ctrl-C,
+// STATUS_CONTROL_C_EXIT (0xC000013A), which a batch file tells from every
+// status of the programs' own; a fault ends it with the fault's code.
 #pragma once
 
-#include <signal.h>
-
+#include <cstddef>
 #include <thread>
 #include <utility>
 
 namespace kelimora::way_out {
-
-// A signal's handler as it was before a handler was set, to put it back.
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
-// Sets `handler` for `sig` with every signal blocked while it runs, and
-// keeps what was there in `saved`.
-void SetHandler(int sig, void (*handler)(int), int flags, SavedAction& saved);
 
 // Installs the handlers; `step` runs at most once, possibly inside a
 // signal handler, so it must be async-signal-safe.
@@ -30,6 +26,9 @@ void Install(void (*step)());
 void Uninstall();
 // Runs the step now, if it has not run yet.
 void RunStep();
+
+// Room for a thread's signal mask (a sigset_t where there are signals).
+inline constexpr size_t kSignalMaskBytes = 128;
 
 // While it lives, the calling thread takes none of the ending signals;
 // threads it starts meanwhile take none either.
@@ -41,7 +40,8 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
-  sigset_t before_;
+  // The calling thread's signal mask as it was.
+  alignas(8) unsigned char before_[kSignalMaskBytes];
 };
 
 // Starts a thread for work beside the main one. It takes none of the

@@ -1,7 +1,5 @@
 #include "platform/write_behind.h"
 
-#include <unistd.h>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/system.h"
 #include "platform/way_out.h"
 
 namespace kelimora {
@@ -87,15 +86,15 @@ class FdJob final : public WriteBehindJob {
  public:
   FdJob(int fd, bool sync) : fd_(fd), sync_(sync) {}
   void Run() override {
-    if (sync_) ::fdatasync(fd_);  // a head start; the writer's own sync checks
-    ::close(fd_);
+    if (sync_) sys::SyncData(fd_);  // a head start; the writer's own sync checks
+    sys::CloseFile(fd_);
     delete this;
   }
 
   static void Post(int fd, bool sync) {
     FdJob* job = new (std::nothrow) FdJob(fd, sync);
     if (job == nullptr) {
-      ::close(fd);
+      sys::CloseFile(fd);
       return;
     }
     static Writer other;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Keeps the layout as built: each folder includes only itself and the
 # folders below it, only the platform folder (and the real terminal's own
-# file) includes system headers, and no two modules include each other.
+# files) includes system headers, a system's own part (posix/, windows/)
+# is included only from the platform folder and the real terminal of that
+# system, and no two modules include each other.
 # Prints every breach with its file and line; exits 1 if there is one.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -31,11 +33,25 @@ breach() {
   breaches=$((breaches + 1))
 }
 
+# The real terminal: one file per system.
+terminals=" console/posix/terminal_console.cc console/windows/terminal_console.cc "
+
 for folder in "${!below[@]}"; do
-  for file in "$folder"/*.h "$folder"/*.cc; do
+  for file in "$folder"/*.h "$folder"/*.cc "$folder"/{posix,windows}/*.h "$folder"/{posix,windows}/*.cc; do
     [ -e "$file" ] || continue
     case "$file" in *_test.cc) continue ;; esac
+    # posix/ or windows/, for a file of a system's own part.
+    own=
+    [[ $file =~ ^[a-z]+/(posix|windows)/ ]] && own=${BASH_REMATCH[1]}
     while IFS=: read -r line text; do
+      if [[ $text =~ ^#include\ \"[a-z0-9_]+/(posix|windows)/ ]]; then
+        system=${BASH_REMATCH[1]}
+        if [ "$folder" != platform ] && [[ $terminals != *" $file "* ]]; then
+          breach "$file:$line" "only platform/ and the real terminal include a system's own part ($text)"
+        elif [ -n "$own" ] && [ "$own" != "$system" ]; then
+          breach "$file:$line" "$own/ may not include $system/ ($text)"
+        fi
+      fi
       if [[ $text =~ ^#include\ \"([a-z0-9_]+)/ ]]; then
         to=${BASH_REMATCH[1]}
         [ "$to" = "$folder" ] && continue
@@ -52,7 +68,7 @@ for folder in "${!below[@]}"; do
           continue
         fi
         [ "$folder" = platform ] && continue
-        [ "$file" = console/terminal_console.cc ] && continue
+        [[ $terminals == *" $file "* ]] && continue
         breach "$file:$line" "system header <$header> outside platform/"
       fi
     done < <(grep -n '^#include' "$file")
@@ -61,7 +77,8 @@ done
 
 # No two modules (a header with its source) include each other.
 declare -A includes=()
-for file in */*.h */*.cc; do
+for file in */*.h */*.cc */*/*.h */*/*.cc; do
+  [ -e "$file" ] || continue
   case "$file" in tests/* | bench/* | build*) continue ;; esac
   module=${file%.*}
   for to in $(sed -n 's/^#include "\([a-z0-9_/]*\)\.h"/\1/p' "$file"); do

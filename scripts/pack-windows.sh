@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs the Windows build into DIST/kelimora-<version>-win64.zip: the
-# programs that BUILD holds (kelimora.exe, kelimora-2.1a.exe), the sample
+# programs that BUILD/apps holds (kelimora.exe, kelimora-2.1a.exe), the sample
 # texts and OKUBENI.txt (UTF-8 with a byte-order mark and CR LF, so that
 # Notepad shows it right). The version is the current edition's banner,
 # "Kelimora X.Y.Z"; the command line is README.md's.
@@ -29,8 +29,8 @@ trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
 programs=()
 for exe in kelimora.exe kelimora-2.1a.exe; do
-  if [ -f "$build/$exe" ]; then
-    cp "$build/$exe" "$stage/$name/"
+  if [ -f "$build/apps/$exe" ]; then
+    cp "$build/apps/$exe" "$stage/$name/"
     programs+=("$exe")
   fi
 done
@@ -51,6 +51,7 @@ Başlatmak
   3. "Giris dosyasi:" sorusuna metnin adını yazın (örnek metin için
      ornek), Enter'a basın ve soruyu E ya da H ile yanıtlayın.
   4. Dizin metnin yanına yazılır: ornekDizin.txt.
+  kelimora-2.1a.exe önceki sürümdür; aynı yolla başlatılır.
 
 Komut satırı
   Argümanlarla çalışınca program hiçbir şey sormaz ve aynı dosyaları
@@ -67,14 +68,20 @@ $usage
   --html         dizini tarayıcıda okunacak sayfalar olarak da yazar
   -q, --quiet    istatistikleri yazmaz
 
+  Çıkış kodu (ERRORLEVEL) 0 ise dizin yazılmıştır; 1-5 komut satırı
+  yardımında (kelimora --help) anlatılır. Ctrl-C ile ya da pencere
+  kapatılarak durdurulan bir çalışma -1073741510 (0xC000013A) ile
+  biter; yarım kalan dosyalar silinir, önceki dizin korunur.
+
 Örnek metinler: ornek.txt (Windows-1254) ve ornek-utf8.txt (UTF-8).
 TEXT
 } > "$stage/$name/OKUBENI.txt"
 
 rm -f "$dist/$name.zip"
 (cd "$stage" && zip -q -X -r "$dist/$name.zip" "$name")
-if [ ${#programs[@]} -eq 0 ]; then
-  echo "== $dist/$name.zip: no program built for Windows yet, only the texts"
-else
-  echo "== $dist/$name.zip: ${programs[*]}"
+if [ ${#programs[@]} -ne 2 ]; then
+  echo "pack-windows.sh: $build/apps lacks a program (has: ${programs[*]:-none}): make windows builds both" >&2
+  rm -f "$dist/$name.zip"
+  exit 1
 fi
+echo "== $dist/$name.zip: ${programs[*]}"

@@ -9,6 +9,10 @@
 //   kelimora-win-probe --console  what the standard handles are, then what
 //                                 comes in on standard input: console key
 //                                 events up to "q", or the bytes of a pipe
+//   kelimora-win-probe --hold F   holds file F open, sharing nothing with
+//                                 other programs (as an editor may), says
+//                                 "held", and lets go when standard input
+//                                 ends
 //
 // Everything is written as UTF-8 bytes with WriteFile, the way the
 // programs write their statistics.
@@ -158,13 +162,30 @@ int Console() {
   return 0;
 }
 
+int Hold(const wchar_t* name) {
+  HANDLE f = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    Out("cannot hold: error " + std::to_string(GetLastError()) + "\r\n");
+    return 1;
+  }
+  Out("held\r\n");
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buf, sizeof buf, &n, nullptr) && n > 0) {
+  }
+  CloseHandle(f);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
   if (argc == 2 && std::wstring_view(argv[1]) == L"--console") return Console();
+  if (argc == 3 && std::wstring_view(argv[1]) == L"--hold") return Hold(argv[2]);
   if (argc != 1) {
-    Out("usage: kelimora-win-probe [--console]\r\n");
+    Out("usage: kelimora-win-probe [--console | --hold FILE]\r\n");
     return 2;
   }
   return Report();

@@ -7,6 +7,8 @@
 #include <exception>
 #include <iterator>
 
+#include "platform/posix/signals.h"
+
 namespace kelimora::way_out {
 namespace {
 
@@ -92,11 +94,15 @@ void Uninstall() {
   g_step = nullptr;
 }
 
+static_assert(sizeof(sigset_t) <= kSignalMaskBytes);
+
 EndingSignalsHeld::EndingSignalsHeld() {
   const sigset_t set = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &set, &before_);
+  pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(before_));
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() {
+  pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(before_), nullptr);
+}
 
 }  // namespace kelimora::way_out

@@ -18,6 +18,7 @@
 #include "console/ansi.h"
 #include "base/cp1254.h"
 #include "console/key_decoder.h"
+#include "platform/posix/signals.h"
 #include "platform/way_out.h"
 
 namespace kelimora {

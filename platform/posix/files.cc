@@ -147,6 +147,8 @@ bool WriteAll(int stream, const char* p, size_t n) {
   return true;
 }
 
+char** Utf8Arguments(int&, char** argv) { return argv; }
+
 int64_t NowMs() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
