@@ -5,6 +5,7 @@
 
 #include "earlier/codec_table.h"
 #include "base/codec.h"
+#include "text/current_classes.h"
 
 namespace kelimora {
 namespace {
@@ -47,21 +48,7 @@ ByteClasses MakeClasses() {
 // The classes of a text read with its letters kept: the ASCII this
 // edition keeps (small letters, digits, + and -) and every byte above 127,
 // which the keeper lets through only for a letter or mark.
-ByteClasses MakeKeptClasses() {
-  constexpr std::string_view kAsciiKept = "+-1234567890abcdefghijklmnopqrstuvwxyz";
-  ByteClasses t;
-  for (int b = 0; b < 256; ++b) {
-    t.value[b] = uint8_t(b);
-    if (b == '\t' || b == ' ') {
-      t.cls[b] = ByteClasses::kBlank;
-    } else if (b >= 0x80 || kAsciiKept.find(char(b)) != std::string_view::npos) {
-      t.cls[b] = ByteClasses::kKeep;
-    }
-  }
-  t.cls[10] = t.cls[13] = t.cls[26] = ByteClasses::kLineEnd;
-  for (int b = 0; b < 256; ++b) t.info[b] = uint32_t(t.value[b]) | uint32_t(t.cls[b]) << 8;
-  return t;
-}
+ByteClasses MakeKeptClasses() { return KeptClasses("+-1234567890abcdefghijklmnopqrstuvwxyz"); }
 
 // kKeep: the letters are kept; keys come from the run's LetterOrder.
 template <bool kKeep>

@@ -286,11 +286,4 @@ std::vector<TextDecoder::CharacterTally> LetterKeeper::Characters() const {
   return out;
 }
 
-std::vector<TextDecoder::StrayTally> LetterKeeper::StrayBytes() const {
-  std::vector<StrayTally> out;
-  for (int b = 0; b < 256; ++b)
-    if (stray_[b] != 0) out.push_back({uint8_t(b), stray_[b]});
-  return out;
-}
-
 }  // namespace kelimora

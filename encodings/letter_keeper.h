@@ -56,7 +56,6 @@ class LetterKeeper : public TextDecoder {
   size_t slack() const override { return 512; }
 
   std::vector<CharacterTally> Characters() const override;
-  std::vector<StrayTally> StrayBytes() const override;
 
   // The typographic apostrophe (U+2019) given as ', which the scan then
   // keeps where the apostrophe is a suffix mark; otherwise it is dropped
@@ -81,7 +80,6 @@ class LetterKeeper : public TextDecoder {
 
   Input input_;
   std::vector<std::unique_ptr<Block>> blocks_;
-  uint64_t stray_[256] = {};
   unsigned char* o_ = nullptr;      // where the next output byte goes
   unsigned char* limit_ = nullptr;  // the end of the room
 

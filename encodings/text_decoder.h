@@ -51,7 +51,12 @@ class TextDecoder {
   // In code point order.
   virtual std::vector<CharacterTally> Characters() const = 0;
   // In byte order.
-  virtual std::vector<StrayTally> StrayBytes() const = 0;
+  std::vector<StrayTally> StrayBytes() const {
+    std::vector<StrayTally> out;
+    for (int b = 0; b < 256; ++b)
+      if (stray_[b] != 0) out.push_back({uint8_t(b), stray_[b]});
+    return out;
+  }
   Totals totals() const {
     Totals t;
     for (const CharacterTally& c : Characters())
@@ -59,6 +64,10 @@ class TextDecoder {
     for (const StrayTally& s : StrayBytes()) t.stray += s.count;
     return t;
   }
+
+ protected:
+  // Occurrences of each byte that begins no character.
+  uint64_t stray_[256] = {};
 };
 
 }  // namespace kelimora

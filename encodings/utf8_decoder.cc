@@ -347,11 +347,4 @@ std::vector<Utf8Decoder::CharacterTally> Utf8Decoder::Characters() const {
   return out;
 }
 
-std::vector<Utf8Decoder::StrayTally> Utf8Decoder::StrayBytes() const {
-  std::vector<StrayTally> out;
-  for (int b = 0; b < 256; ++b)
-    if (stray_[b] != 0) out.push_back({uint8_t(b), stray_[b]});
-  return out;
-}
-
 }  // namespace kelimora

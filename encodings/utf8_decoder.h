@@ -74,7 +74,6 @@ class Utf8Decoder : public TextDecoder {
   // The characters the text had that the code page lacks (folded or
   // dropped), in code point order; stray bytes in byte order.
   std::vector<CharacterTally> Characters() const override;
-  std::vector<StrayTally> StrayBytes() const override;
 
  private:
   struct Block;
@@ -95,7 +94,6 @@ class Utf8Decoder : public TextDecoder {
   std::vector<std::unique_ptr<Block>> blocks_;
   uint16_t fate2_[0x800];  // the fates of the two-byte characters, at hand
   std::unique_ptr<Pair[]> pairs_;
-  uint64_t stray_[256] = {};
   unsigned char* out_ = nullptr;    // where this call's output starts
   unsigned char* limit_ = nullptr;  // the end of the room in out
 

@@ -12,6 +12,32 @@
 namespace kelimora {
 namespace {
 
+// With the letters kept, the order key of a long word is shortened to
+// leave room for the word, a blank and a reference of this many bytes:
+// the same for every record of the word, so they sort together.
+constexpr int kReferenceRoom = 1 + 8;
+
+// Slot N+1 := the first 120 bytes of the word's key (kKeep: from the
+// run's LetterOrder; else the codec's), a blank, the reference key C;
+// built in place in the list. A full list marks the run cut.
+template <bool kKeep>
+void StoreRecord(RunState& run, const Token& t, const Str& C) {
+  if (run.N >= run.B.slots()) {
+    run.cut = true;
+    return;
+  }
+  RecordSpace record = run.B.Begin(run.N + 1);
+  int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
+                : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
+  if (n < int(record.size())) {
+    record[n++] = ' ';
+    int c = std::min<int>(C.len, int(record.size()) - n);
+    if (c > 0) std::memcpy(record.data() + n, C.s, size_t(c));
+    n += c;
+  }
+  run.B.Commit(++run.N, n);
+}
+
 // kKeep: the letters are kept; keys come from the run's LetterOrder and a
 // reference is its token as it stands.
 template <bool kKeep>
@@ -39,29 +65,8 @@ struct ReferencedWords : ListSink {
     Store(t);
   }
 
-  // With the letters kept, the order key of a long word is shortened to
-  // leave room for the word, a blank and a reference of this many bytes:
-  // the same for every record of the word, so they sort together.
-  static constexpr int kReferenceRoom = 1 + 8;
-
-  // Slot N+1 := the first 120 bytes of word key, blank, reference key,
-  // built in place in the list.
   void Store(const Token& t) {
-    if (t.empty()) return;
-    if (run.N >= run.B.slots()) {
-      run.cut = true;
-      return;
-    }
-    RecordSpace record = run.B.Begin(run.N + 1);
-    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
-                  : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
-    if (n < int(record.size())) {
-      record[n++] = ' ';
-      int c = std::min<int>(C.len, int(record.size()) - n);
-      if (c > 0) std::memcpy(record.data() + n, C.s, size_t(c));
-      n += c;
-    }
-    run.B.Commit(++run.N, n);
+    if (!t.empty()) StoreRecord<kKeep>(run, t, C);
   }
 };
 
@@ -81,8 +86,6 @@ struct ConventionWords : ListSink {
   const std::array<bool, 256>& cuts;  // '.' and the marks chosen
   Str C{};
   long long line = 0;
-
-  static constexpr int kReferenceRoom = ReferencedWords<kKeep>::kReferenceRoom;
 
   void LineStart() {
     C.clear();
@@ -128,21 +131,7 @@ struct ConventionWords : ListSink {
   void Store(Token& t) {
     if (run.conventions.plus_mark || run.conventions.apostrophe_mark) CutAtFirstMark(t);
     t.DropTrailingDots();
-    if (t.empty()) return;
-    if (run.N >= run.B.slots()) {
-      run.cut = true;
-      return;
-    }
-    RecordSpace record = run.B.Begin(run.N + 1);
-    int n = kKeep ? run.order->Key(t.view(), record.data(), int(record.size()), kReferenceRoom)
-                  : EncodeToken(t, record.data(), int(record.size()), kCurrentTable);
-    if (n < int(record.size())) {
-      record[n++] = ' ';
-      int c = std::min<int>(C.len, int(record.size()) - n);
-      if (c > 0) std::memcpy(record.data() + n, C.s, size_t(c));
-      n += c;
-    }
-    run.B.Commit(++run.N, n);
+    if (!t.empty()) StoreRecord<kKeep>(run, t, C);
   }
 
   // One look-up per byte up to the first mark: a '.' put after the token

@@ -40,24 +40,25 @@ const ByteClasses& CurrentByteClasses() {
   return table;
 }
 
-const ByteClasses& KeptByteClasses() {
-  static const ByteClasses table = [] {
-    constexpr std::string_view kAsciiKept = ".-+()/1234567890abcdefghijklmnopqrstuvwxyz";
-    ByteClasses t;
-    for (int b = 0; b < 256; ++b) {
-      t.value[b] = uint8_t(b);
-      if (b == '\t' || b == ' ') {
-        t.cls[b] = ByteClasses::kBlank;
-      } else if (b >= 0x80 || kAsciiKept.find(char(b)) != std::string_view::npos) {
-        t.cls[b] = ByteClasses::kKeep;
-      } else {
-        t.cls[b] = ByteClasses::kDrop;
-      }
+ByteClasses KeptClasses(std::string_view ascii_kept) {
+  ByteClasses t;
+  for (int b = 0; b < 256; ++b) {
+    t.value[b] = uint8_t(b);
+    if (b == '\t' || b == ' ') {
+      t.cls[b] = ByteClasses::kBlank;
+    } else if (b >= 0x80 || ascii_kept.find(char(b)) != std::string_view::npos) {
+      t.cls[b] = ByteClasses::kKeep;
+    } else {
+      t.cls[b] = ByteClasses::kDrop;
     }
-    t.cls[10] = t.cls[13] = t.cls[26] = ByteClasses::kLineEnd;
-    for (int b = 0; b < 256; ++b) t.info[b] = uint32_t(t.value[b]) | uint32_t(t.cls[b]) << 8;
-    return t;
-  }();
+  }
+  t.cls[10] = t.cls[13] = t.cls[26] = ByteClasses::kLineEnd;
+  for (int b = 0; b < 256; ++b) t.info[b] = uint32_t(t.value[b]) | uint32_t(t.cls[b]) << 8;
+  return t;
+}
+
+const ByteClasses& KeptByteClasses() {
+  static const ByteClasses table = KeptClasses(".-+()/1234567890abcdefghijklmnopqrstuvwxyz");
   return table;
 }
 

@@ -4,6 +4,8 @@
 // read the text by it.
 #pragma once
 
+#include <string_view>
+
 #include "text/scan.h"
 
 namespace kelimora {
@@ -16,5 +18,11 @@ const ByteClasses& CurrentByteClasses();
 // 127, which the keeper lets through only for a letter or mark. Keys are
 // built by LetterOrder, so no byte grows.
 const ByteClasses& KeptByteClasses();
+
+// Byte classes for letters kept, with ascii_kept the ASCII bytes an
+// edition keeps: TAB and blank separate, LF, CR and ^Z end lines, every
+// byte above 127 is kept (the keeper has let through only letters and
+// marks), the rest dropped. Every byte stands for itself.
+ByteClasses KeptClasses(std::string_view ascii_kept);
 
 }  // namespace kelimora

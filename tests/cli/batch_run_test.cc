@@ -50,11 +50,7 @@ struct ArgCase {
 
 std::string Program(bool earlier) { return earlier ? kEarlier : kCurrent; }
 
-testing_process::Options In(const std::string& folder) {
-  testing_process::Options options;
-  options.folder = folder;
-  return options;
-}
+using testing_process::In;
 
 TEST(BatchRun, ArgumentsAndExitStatuses) {
   const ArgCase cases[] = {

@@ -42,11 +42,7 @@ std::string Text() {
   return text;
 }
 
-testing_process::Options In(const std::string& folder) {
-  testing_process::Options options;
-  options.folder = folder;
-  return options;
-}
+using testing_process::In;
 
 bool Have(const char* tool) { return ::access(tool, X_OK) == 0; }
 

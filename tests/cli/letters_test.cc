@@ -20,11 +20,7 @@ using testing_files::WriteFile;
 const std::string kCurrent = KELIMORA_BIN;
 const std::string kEarlier = KELIMORA_21A_BIN;
 
-testing_process::Options In(const std::string& folder) {
-  testing_process::Options options;
-  options.folder = folder;
-  return options;
-}
+using testing_process::In;
 
 // Three lines in transcription: composed (NFC), the same decomposed (NFD),
 // and composed after a byte order mark.

@@ -30,4 +30,11 @@ struct Options {
 
 Result Run(const std::string& program, const std::vector<std::string>& args, const Options& options = {});
 
+// Options of a run in folder, the rest as by default.
+inline Options In(const std::string& folder) {
+  Options options;
+  options.folder = folder;
+  return options;
+}
+
 }  // namespace kelimora::testing_process
