@@ -1,6 +1,7 @@
 #include "earlier/frequency_writer.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "base/texts.h"
 #include "stages/index_listener.h"
 #include "output/output_file.h"
+#include "platform/large_memory.h"
 #include "stages/writing_pass.h"
 
 namespace kelimora {
@@ -33,56 +35,64 @@ void earlier::DUZENLEME(Console& con, RunState& run) {
   Str ESKIMADDE;  // the word being counted
   long long IST = 0, SAYI = 0;
   IndexListener* listener = run.listener;
-  // By falling count, the entries are gathered first (their words in one
-  // arena, in the alphabet's order) and written once all are counted, in
-  // the order of a counting sort: by falling count, and among equal counts
-  // as gathered.
-  struct Counted {
-    uint32_t at;     // in the arena: at most 5,000,000 words of 255 bytes
-    uint32_t count;  // at most 5,000,000
-    uint8_t len;
+  // By falling count, the entries are gathered first, in the alphabet's
+  // order, each as its word's first record and its count, and written once
+  // all are counted, a list per count: by falling count, and among equal
+  // counts as gathered. Their memory is a region of the run's kind (a
+  // fault per 4 KiB page would cost more than the gathering).
+  constexpr uint32_t kEnd = UINT32_MAX;
+  struct Gathered {
+    uint32_t record;  // the first of the word's records
+    uint32_t count;   // at most 5,000,000
+    uint32_t next;    // the entry after it in the list of its count
   };
   const bool by_count = run.conventions.by_count;
-  std::string words;
-  std::vector<Counted> counted;
+  std::unique_ptr<LargeRegion> memory;
+  Gathered* gathered = nullptr;
+  uint32_t entries = 0;
+  if (by_count) {
+    memory = std::make_unique<LargeRegion>((size_t(run.N) + 1) * sizeof(Gathered));
+    gathered = reinterpret_cast<Gathered*>(memory->data());
+  }
+  int32_t first_record = 0;
   auto entry = [&] {
     ++IST;
     if (by_count) {
-      counted.push_back({uint32_t(words.size()), uint32_t(SAYI), ESKIMADDE.len});
-      words.append(ESKIMADDE.view());
+      memory->FillingTo(reinterpret_cast<const char*>(gathered + entries + 1));
+      gathered[entries++] = {uint32_t(first_record), uint32_t(SAYI), kEnd};
       return;
     }
     EntryLine(DOSYA, ESKIMADDE.view(), SAYI);
     if (listener) listener->Entry(ESKIMADDE.view(), SAYI);
   };
-  DecodedPass(con, run, kEarlierTable, [&](std::string_view word, int32_t) {
+  DecodedPass(con, run, kEarlierTable, [&](std::string_view word, int32_t I) {
     if (word == ESKIMADDE.view()) {
       ++SAYI;
       return;
     }
     if (SAYI > 0) entry();
     SAYI = 1;
+    first_record = I;
     ESKIMADDE.assign(word);
   });
   entry();
   if (by_count) {
     uint32_t highest = 0;
-    for (const Counted& c : counted) highest = std::max(highest, c.count);
-    // place[n]: where the first entry of count n goes.
-    std::vector<uint32_t> place(size_t(highest) + 2, 0);
-    for (const Counted& c : counted) ++place[c.count];
-    uint32_t before = 0;
-    for (size_t n = place.size() - 1; n-- > 0;) {
-      const uint32_t here = place[n];
-      place[n] = before;
-      before += here;
+    for (uint32_t i = 0; i < entries; ++i) highest = std::max(highest, gathered[i].count);
+    // first[n], last[n]: the list of the entries counted n times.
+    std::vector<uint32_t> first(size_t(highest) + 1, kEnd), last(size_t(highest) + 1, kEnd);
+    for (uint32_t i = 0; i < entries; ++i) {
+      const uint32_t n = gathered[i].count;
+      (last[n] == kEnd ? first[n] : gathered[last[n]].next) = i;
+      last[n] = i;
     }
-    std::vector<Counted> sorted(counted.size());
-    for (const Counted& c : counted) sorted[place[c.count]++] = c;
-    for (const Counted& c : sorted) {
-      const std::string_view word(words.data() + c.at, c.len);
-      EntryLine(DOSYA, word, c.count);
-      if (listener) listener->Entry(word, c.count);
+    RecordText text(run, kEarlierTable);
+    for (size_t n = highest + 1; n-- > 1;) {
+      for (uint32_t i = first[n]; i != kEnd; i = gathered[i].next) {
+        const std::string_view word = text(int32_t(gathered[i].record));
+        EntryLine(DOSYA, word, n);
+        if (listener) listener->Entry(word, n);
+      }
     }
   }
   DOSYA.EndLine();

@@ -73,6 +73,22 @@ void DecodedPass(Console& con, RunState& run, const CodecTable& table, Record&& 
   DrawBar(con, run);
 }
 
+// The text of any one record of the sorted list, decoded as the writing
+// pass decodes it: for a stage that comes back to a record after the pass.
+class RecordText {
+ public:
+  RecordText(RunState& run, const CodecTable& table) : run_(run), decoder_(table) {}
+  std::string_view operator()(int32_t I) {
+    if (!run_.keep_letters) return decoder_.Decode(run_.B[I]);
+    return {text_, size_t(LetterOrder::Text({bytes_, size_t(run_.B[I].CopyBytes(bytes_))}, text_))};
+  }
+
+ private:
+  RunState& run_;
+  RecordDecoder decoder_;
+  char bytes_[kRecordCapacity], text_[2 * kRecordCapacity + 4];
+};
+
 // Shows the end of a writing stage: the stage line, row 16 and the bar
 // go, and "Islem bitti." stands on row 17.
 inline void ShowDone(Console& con) {

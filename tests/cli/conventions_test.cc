@@ -219,6 +219,14 @@ TEST(Conventions, TheFrequencyListByCount) {
   EXPECT_EQ(ReadFile(dir / "metinDizin.txt"),
             "be\xFE\t3\r\n\xFC\xE7\t3\r\nd\xF6rt\t2\r\niki\t2\r\nbir\t1\r\n\r\nToplam kelime:\t11\r\n"
             "Madde ba\xFE\xFD:\t5\r\n");
+
+  // A UTF-8 text keeps its letters: the words are read back from their
+  // records as kept.
+  WriteFile(dir / "kept.txt", "\xE1\xB8\xA5\xC4\x81l ev \xE1\xB8\xA5\xC4\x81l \xE1\xB9\xA3u\r\nev \xE1\xB8\xA5\xC4\x81l \xC4\x81lem\r\n");
+  ASSERT_EQ(RunIn(dir.path(), kEarlier, {"-q", "--by-count", "kept"}).status, 0);
+  const std::string list = ReadFile(dir / "keptDizin.txt");
+  EXPECT_EQ(list.substr(0, list.find("Toplam")),
+            "\xE1\xB8\xA5\xC4\x81l\t3\r\nev\t2\r\n\xC4\x81lem\t1\r\n\xE1\xB9\xA3u\t1\r\n\r\n");
 }
 
 TEST(Conventions, BesideLeavesNothingInTheCurrentFolder) {
