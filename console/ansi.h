@@ -66,4 +66,38 @@ class Painter {
   int cursor_visible_ = -1; // 0 hidden, 1 shown, -1 not known
 };
 
+// A terminal's painter between flushes: most flushes find the screen as
+// the last one left it (the same generation, the cursor where it was),
+// and then the cells are not looked at. Both systems' terminals draw
+// through it.
+class Picture {
+ public:
+  Picture(int width, int height) : painter_(width, height) {}
+
+  // Appends what brings the terminal to `screen`; nothing when the
+  // screen has not changed since the last Update.
+  void Update(const Screen& screen, std::string& out) {
+    if (screen.generation() == generation_ && screen.x() == cursor_x_ && screen.y() == cursor_y_ &&
+        screen.cursor_visible() == cursor_visible_)
+      return;
+    painter_.Update(screen, out);
+    generation_ = screen.generation();
+    cursor_x_ = screen.x();
+    cursor_y_ = screen.y();
+    cursor_visible_ = screen.cursor_visible();
+  }
+  // The terminal lost its picture: the next Update draws every cell.
+  void Invalidate() {
+    painter_.Invalidate();
+    generation_ = ~uint64_t(0);
+  }
+
+ private:
+  Painter painter_;
+  // What the terminal was last brought to.
+  uint64_t generation_ = ~uint64_t(0);
+  int cursor_x_ = 0, cursor_y_ = 0;
+  bool cursor_visible_ = false;
+};
+
 }  // namespace kelimora::ansi

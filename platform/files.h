@@ -31,7 +31,14 @@ class InputFile {
   explicit InputFile(int fd) : fd_(fd) {}
   ~InputFile() { Close(); }
   InputFile(InputFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 

@@ -203,14 +203,10 @@ int64_t NowMs() {
 }  // namespace
 
 struct TerminalConsole::Impl {
-  Impl(int width, int height) : painter(width, height) {}
+  Impl(int width, int height) : picture(width, height) {}
 
-  ansi::Painter painter;
+  ansi::Picture picture;
   std::string out;  // bytes of one flush
-  // What the terminal was last brought to.
-  uint64_t generation = ~uint64_t(0);
-  int cursor_x = 0, cursor_y = 0;
-  bool cursor_visible = false;
   int64_t last_flush_ms = 0;
 
   KeyDecoder decoder;
@@ -255,19 +251,11 @@ void TerminalConsole::Flush() {
   const bool repaint = g_repaint != 0;
   if (repaint) {
     g_repaint = 0;
-    s.painter.Invalidate();
+    s.picture.Invalidate();
   }
-  const Screen& sc = screen();
-  if (!repaint && sc.generation() == s.generation && sc.x() == s.cursor_x &&
-      sc.y() == s.cursor_y && sc.cursor_visible() == s.cursor_visible)
-    return;
   s.out.clear();
-  s.painter.Update(sc, s.out);
-  WriteAll(s.out);
-  s.generation = sc.generation();
-  s.cursor_x = sc.x();
-  s.cursor_y = sc.y();
-  s.cursor_visible = sc.cursor_visible();
+  s.picture.Update(screen(), s.out);
+  if (!s.out.empty()) WriteAll(s.out);
 }
 
 void TerminalConsole::Tick() {

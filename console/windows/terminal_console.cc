@@ -142,14 +142,10 @@ uint8_t PcKey(WORD vk) {
 }  // namespace
 
 struct TerminalConsole::Impl {
-  Impl(int width, int height) : painter(width, height) {}
+  Impl(int width, int height) : picture(width, height) {}
 
-  ansi::Painter painter;
+  ansi::Picture picture;
   std::string out;  // bytes of one flush
-  // What the console was last brought to.
-  uint64_t generation = ~uint64_t(0);
-  int cursor_x = 0, cursor_y = 0;
-  bool cursor_visible = false;
   int64_t last_flush_ms = 0;
 
   KeyDecoder decoder;
@@ -237,18 +233,10 @@ void TerminalConsole::Flush() {
   Impl& s = *impl_;
   s.last_flush_ms = NowMs();
   const bool repaint = g_repaint.exchange(false);
-  if (repaint) s.painter.Invalidate();
-  const Screen& sc = screen();
-  if (!repaint && sc.generation() == s.generation && sc.x() == s.cursor_x &&
-      sc.y() == s.cursor_y && sc.cursor_visible() == s.cursor_visible)
-    return;
+  if (repaint) s.picture.Invalidate();
   s.out.clear();
-  s.painter.Update(sc, s.out);
-  WriteAll(s.out);
-  s.generation = sc.generation();
-  s.cursor_x = sc.x();
-  s.cursor_y = sc.y();
-  s.cursor_visible = sc.cursor_visible();
+  s.picture.Update(screen(), s.out);
+  if (!s.out.empty()) WriteAll(s.out);
 }
 
 void TerminalConsole::Tick() {

@@ -15,15 +15,6 @@ namespace kelimora {
 
 std::string DiskName(std::string_view cp1254_name) { return cp1254::ToUtf8(cp1254_name); }
 
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
 void InputFile::Close() {
   if (fd_ >= 0) _close(fd_);
   fd_ = -1;
