@@ -4,65 +4,92 @@
 
 namespace kelimora {
 
-// A word that begins with a mark, or holds both marks, is invalid: the
-// index files it as a problem, and it has no form here.
-uint32_t MarkingCensus::WayFor(std::string_view token) {
-  bool dot = false, dash = false;
-  char bare[Token::kCapacity];
-  size_t n = 0;
-  for (char c : token) {
-    dot |= c == '.';
-    dash |= c == '-';
-    if (!IsMark(c)) bare[n++] = c;
-  }
-  if (!dot && !dash) {
-    const uint32_t f = forms_.Add(token);
-    ++forms_[f].unmarked_count;
-    if (forms_[f].unmarked == kNoEntry) return NewWay(f, {});
-    return forms_[f].unmarked;
-  }
-  if (IsMark(token[0]) || (dot && dash)) return kNoEntry;
-  const uint32_t f = forms_.Add({bare, n});
-  for (uint32_t w = forms_[f].first; w != kNoEntry; w = ways_[w].next) {
-    if (ways_[w].marked && way_text(w) == token) {
-      ++ways_[w].count;
-      return w;
-    }
-  }
-  const uint32_t w = NewWay(f, token);
-  ways_[w].count = 1;
-  return w;
+// Texts of natural language have a distinct word for every 10 to 50 bytes
+// or so: the tables are sized for one in 32, and grow when need be.
+// A text of unknown size (not a plain file) starts small.
+MarkingCensus::MarkingCensus(long long text_bytes)
+    : ways_table_(size_t(std::max(0LL, text_bytes) / 32)), forms_table_(size_t(std::max(0LL, text_bytes) / 32)) {
+  occurrences_.reserve(size_t(std::max(0LL, text_bytes) / 8));
 }
 
-// A new way of form f: marked when given its text.
-uint32_t MarkingCensus::NewWay(uint32_t f, std::string_view marked_text) {
-  const uint32_t w = uint32_t(ways_.size());
+void MarkingCensus::TakeWaiting() {
+  const Waiting& w = waiting_words_[first_waiting_];
+  first_waiting_ = (first_waiting_ + 1) % kAhead;
+  --waiting_;
+  occurrences_.push_back(ways_table_.Add({w.s, w.len}, w.hash));
+}
+
+// A word that begins with a mark, or holds both marks, is invalid: the
+// index files it as a problem, and it has no form here. A form is the
+// word without its marks; the ways are taken a few at a time, their forms
+// fetched together.
+void MarkingCensus::MakeForms() {
+  const std::vector<uint32_t> counts = ways_table_.Counts();
+  const uint32_t n = ways_table_.size();
+  ways_.resize(n);
+  struct Bare {
+    uint64_t hash;
+    uint8_t len;
+    bool valid;
+    char s[Token::kCapacity];
+  };
+  std::vector<Bare> batch(kAhead);
+  for (uint32_t first = 0; first < n; first += kAhead) {
+    const uint32_t end = std::min<uint32_t>(n, first + kAhead);
+    for (uint32_t w = first; w < end; ++w) {
+      const std::string_view text = ways_table_.key(w);
+      Bare& bare = batch[w - first];
+      bool dot = false, dash = false;
+      size_t len = 0;
+      for (char c : text) {
+        dot |= c == '.';
+        dash |= c == '-';
+        if (!IsMark(c)) bare.s[len++] = c;
+      }
+      bare.len = uint8_t(len);
+      bare.valid = !IsMark(text[0]) && !(dot && dash);
+      ways_[w].marked = dot || dash;
+      ways_[w].count = counts[w];
+      if (!bare.valid) continue;
+      bare.hash = WordTable::Hash({bare.s, len});
+      forms_table_.Prefetch(bare.hash);
+    }
+    for (uint32_t w = first; w < end; ++w) {
+      const Bare& bare = batch[w - first];
+      if (!bare.valid) continue;
+      const uint32_t f = forms_table_.Add({bare.s, bare.len}, bare.hash);
+      if (f == forms_.size()) forms_.emplace_back();
+      JoinForm(w, f);
+    }
+  }
+  ways_table_.DropSlots();
+  forms_table_.DropSlots();
+}
+
+void MarkingCensus::JoinForm(uint32_t w, uint32_t f) {
+  Way& way = ways_[w];
   WordForm& form = forms_[f];
-  Way& way = ways_.emplace_back();
   way.form = f;
   way.next = form.first;
   form.first = w;
-  if (marked_text.empty()) {
-    form.unmarked = w;
-  } else {
-    way.marked = true;
-    way.text = uint32_t(marked_text_.size());
-    way.len = uint8_t(marked_text.size());
-    marked_text_.append(marked_text);
+  form.count += way.count;
+  if (way.marked) {
     form.marked = w;
     ++form.marked_ways;
+  } else {
+    form.unmarked = w;
   }
-  return w;
 }
 
 void MarkingCensus::Settle() {
+  while (waiting_ > 0) TakeWaiting();
+  MakeForms();
   uint32_t shown_ways = 0;
   actions_.assign(ways_.size(), kNothing);
   for (uint32_t w = 0; w < ways_.size(); ++w) {
     Way& way = ways_[w];
-    WordForm& form = forms_[way.form];
-    if (!way.marked) way.count = form.unmarked_count;
-    form.count += way.count;
+    if (way.form == kNoEntry) continue;
+    const WordForm& form = forms_[way.form];
     if (!way.marked) to_suggest_ += way.count;
     if (!form.inconsistent()) continue;
     way.refs = shown_ways++;
@@ -70,7 +97,7 @@ void MarkingCensus::Settle() {
   }
   refs_.assign(size_t(shown_ways) * kShownRefs, 0);
   ref_counts_.assign(shown_ways, 0);
-  for (uint32_t f = 0; f < forms_.size(); ++f) {
+  for (uint32_t f = 0; f < form_count(); ++f) {
     if (forms_[f].inconsistent()) inconsistent_.push_back(f);
     if (!forms_[f].suggested()) to_suggest_ -= forms_[f].unmarked == kNoEntry ? 0 : ways_[forms_[f].unmarked].count;
   }
@@ -84,7 +111,7 @@ void MarkingCensus::Settle() {
 
 void MarkingCensus::FindGuesses() {
   CollectParts();
-  for (uint32_t f = 0; f < forms_.size(); ++f)
+  for (uint32_t f = 0; f < form_count(); ++f)
     if (forms_[f].marked_ways == 0) Guess(f);
   // Forms by their best split's evidence over the form's own count (a
   // word written often and never marked is most likely meant bare), then
@@ -117,7 +144,7 @@ void MarkingCensus::CollectParts() {
   char key[Token::kCapacity + 1];
   for (uint32_t w = 0; w < ways_.size(); ++w) {
     const Way& way = ways_[w];
-    if (!way.marked) continue;
+    if (!way.marked || way.form == kNoEntry) continue;
     const std::string_view text = way_text(w);
     const size_t cut = text.find_first_of(".-");
     uint64_t head = 0;
@@ -150,7 +177,7 @@ uint64_t MarkingCensus::Mixed(uint64_t h) {
 
 // Every way the form splits into a head the text has and a suffix it has.
 void MarkingCensus::Guess(uint32_t f) {
-  const std::string_view text = forms_.key(f);
+  const std::string_view text = forms_table_.key(f);
   uint64_t head[Token::kCapacity + 1];  // of the form's first i bytes
   head[0] = 0;
   for (size_t i = 0; i < text.size(); ++i) head[i + 1] = Roll(text[i], head[i]);

@@ -8,25 +8,27 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "suggest/string_table.h"
+#include "suggest/word_table.h"
 #include "text/scan.h"
 
 namespace kelimora {
 
 constexpr uint32_t kNoEntry = UINT32_MAX;
 
+// A way is one spelling of a word in the text (folded, trailing dots
+// gone), numbered in the order the text first has it.
 struct Way {
-  uint32_t form = kNoEntry;
-  uint32_t count = 0;        // of an unmarked way, known once settled
+  uint32_t form = kNoEntry;  // none for an invalid word
+  uint32_t count = 0;
   uint32_t next = kNoEntry;  // the form's next way
-  uint32_t text = 0;         // a marked way's text: where in the census's arena
-  uint8_t len = 0;           // ... and how long
-  bool marked = false;
   uint32_t refs = kNoEntry;  // its references, for an inconsistent form
+  bool marked = false;
 };
 
 struct WordForm {
@@ -34,8 +36,7 @@ struct WordForm {
   uint32_t unmarked = kNoEntry;  // its way without marks
   uint32_t marked = kNoEntry;    // a way with marks (the one, when only one)
   uint32_t marked_ways = 0;
-  uint32_t unmarked_count = 0;   // kept here, where the look-up lands
-  uint32_t count = 0;            // occurrences, once settled
+  uint32_t count = 0;            // occurrences
   bool inconsistent() const { return marked_ways + (unmarked != kNoEntry ? 1 : 0) > 1; }
   bool suggested() const { return marked_ways == 1 && unmarked != kNoEntry; }
 };
@@ -54,9 +55,20 @@ struct Split {
 
 class MarkingCensus {
  public:
+  // `text_bytes`: the size of the text, by which the tables are sized.
+  explicit MarkingCensus(long long text_bytes);
+
   // Tallies one occurrence of a word (folded, trailing dots gone), the
-  // next of the text.
-  void Count(std::string_view token) { occurrences_.push_back(WayFor(token)); }
+  // next of the text. Its look-up waits until a few more words have come,
+  // so that memory is fetched for them all at once.
+  void Count(std::string_view token) {
+    if (waiting_ == kAhead) TakeWaiting();
+    Waiting& w = waiting_words_[(first_waiting_ + waiting_++) % kAhead];
+    std::memcpy(w.s, token.data(), token.size());
+    w.len = uint8_t(token.size());
+    w.hash = WordTable::Hash(token);
+    ways_table_.Prefetch(w.hash);
+  }
 
   // After the whole text: the inconsistent forms, and room for the
   // references of their ways.
@@ -72,13 +84,10 @@ class MarkingCensus {
   enum Action : uint8_t { kNothing, kNoteRef, kSuggest };
   Action ActionOf(uint32_t w) const { return Action(actions_[w]); }
   const Way& way(uint32_t w) const { return ways_[w]; }
-  std::string_view way_text(uint32_t w) const {
-    const Way& way = ways_[w];
-    return way.marked ? std::string_view(marked_text_).substr(way.text, way.len) : forms_.key(way.form);
-  }
+  std::string_view way_text(uint32_t w) const { return ways_table_.key(w); }
   const WordForm& form(uint32_t f) const { return forms_[f]; }
-  std::string_view form_text(uint32_t f) const { return forms_.key(f); }
-  uint32_t form_count() const { return forms_.size(); }
+  std::string_view form_text(uint32_t f) const { return forms_table_.key(f); }
+  uint32_t form_count() const { return uint32_t(forms_.size()); }
 
   // References of an inconsistent form's way: the first few, each kept
   // once.
@@ -100,9 +109,11 @@ class MarkingCensus {
   std::string_view spelling(uint32_t s) const { return spellings_.key(s); }
 
  private:
-  // The way of a word, made if new; kNoEntry for an invalid word.
-  uint32_t WayFor(std::string_view token);
-  uint32_t NewWay(uint32_t f, std::string_view marked_text);
+  // Looks up the word that waited longest.
+  void TakeWaiting();
+  // The forms of the ways, and each form's ways.
+  void MakeForms();
+  void JoinForm(uint32_t w, uint32_t f);
   void CollectParts();
   void Guess(uint32_t f);
   // The hashes of the heads and suffixes: rolled a letter at a time, so
@@ -113,14 +124,25 @@ class MarkingCensus {
   static uint64_t SuffixHash(char mark, uint64_t rest) { return Mixed(Roll(mark, rest)); }
   static uint64_t HeadHash(uint64_t head, char mark) { return Mixed(Roll(mark, head ^ 0x5BD1E995ull)); }
 
-  // The forms, looked up by their text; each with its ways, which are
-  // few, in a list.
-  StringTable<WordForm> forms_;
+  // The words as the text spells them, and the forms; each form with its
+  // ways, which are few, in a list.
+  WordTable ways_table_;
+  WordTable forms_table_;
   std::vector<Way> ways_;
-  std::string marked_text_;
+  std::vector<WordForm> forms_;
   // The way of every word of the text, in order: the second reading
   // finds each word's way here instead of looking it up again.
   std::vector<uint32_t> occurrences_;
+  // The words counted but not yet looked up, oldest first.
+  static constexpr int kAhead = 16;
+  struct Waiting {
+    uint64_t hash;
+    uint8_t len;
+    char s[Token::kCapacity];
+  };
+  Waiting waiting_words_[kAhead];
+  int first_waiting_ = 0;
+  int waiting_ = 0;
   std::vector<uint8_t> actions_;
   std::vector<uint32_t> inconsistent_;
   std::vector<uint32_t> refs_;

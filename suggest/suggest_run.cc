@@ -27,7 +27,7 @@ std::string Counted(long long n, const char* one, const char* many) {
 std::string SuggestMarks(RunState& run, const InputFile& text) {
   const bool utf8 = run.encoding == Encoding::kUtf8;
   const OutputFile::Form as_is{false, run.durable_outputs, run.conventions.lf_newlines};
-  MarkingCensus census;
+  MarkingCensus census(text.PlainSize());
   int error = 0;
   {
     Tally tally{census};

@@ -16,17 +16,22 @@ constexpr std::string_view kEllipsis = "\x85";  // "…"
 class Report {
  public:
   Report(const MarkingCensus& census, const MarkedCopy& copy, bool utf8)
-      : census_(census), copy_(copy), utf8_(utf8) {}
+      : census_(census), copy_(copy), utf8_(utf8) {
+    out_.reserve(2 * kChunk);
+  }
 
   void Heading(std::string_view heading, long long count) {
     Folded(heading);
-    out_ += ": " + std::to_string(count) + "\r\n";
+    out_ += ": ";
+    Number(count);
+    out_ += "\r\n";
   }
 
   // "evlerde: ev.ler.de 41 (3, 7, …); evlerde 2 (15, 22)": the ways, the
   // commonest first (of two as common, the one the text has first), each
   // with its count and first references.
-  void Inconsistent(uint32_t f) {
+  void Inconsistent(uint32_t f, OutputFile& file) {
+    if (out_.size() > kChunk) PutInto(file);
     ways_.clear();
     for (uint32_t w = census_.form(f).first; w != kNoEntry; w = census_.way(w).next) ways_.push_back(w);
     std::reverse(ways_.begin(), ways_.end());  // the chain holds the latest first
@@ -38,7 +43,9 @@ class Report {
       const uint32_t w = ways_[i];
       out_ += i == 0 ? " " : "; ";
       Folded(census_.way_text(w));
-      out_ += " " + std::to_string(census_.way(w).count) + " (";
+      out_ += ' ';
+      Number(census_.way(w).count);
+      out_ += " (";
       const int shown = std::min(census_.RefCount(w), MarkingCensus::kShownRefs);
       for (int r = 0; r < shown; ++r) {
         if (r > 0) out_ += ", ";
@@ -54,7 +61,7 @@ class Report {
   }
 
   // "kazan 2: kaz-an (kaz- 5, -an 3); kaza.n (kaza. 4, .n 2)".
-  void Guesses() {
+  void Guesses(OutputFile& file) {
     const std::vector<Split>& splits = census_.guesses();
     for (size_t i = 0; i < splits.size(); ++i) {
       const Split& s = splits[i];
@@ -63,7 +70,10 @@ class Report {
       if (first) {
         if (i > 0) out_ += "\r\n";
         Folded(form);
-        out_ += " " + std::to_string(census_.form(s.form).count) + ": ";
+        out_ += ' ';
+        Number(census_.form(s.form).count);
+        out_ += ": ";
+        if (out_.size() > kChunk) PutInto(file);
       } else {
         out_ += "; ";
       }
@@ -73,10 +83,14 @@ class Report {
       out_ += " (";
       Folded(form.substr(0, s.head_len));
       out_ += s.mark;
-      out_ += " " + std::to_string(s.head_count) + ", ";
+      out_ += ' ';
+      Number(s.head_count);
+      out_ += ", ";
       out_ += s.mark;
       Folded(form.substr(s.head_len));
-      out_ += " " + std::to_string(s.suffix_count) + ")";
+      out_ += ' ';
+      Number(s.suffix_count);
+      out_ += ')';
     }
     if (!splits.empty()) out_ += "\r\n";
   }
@@ -89,6 +103,16 @@ class Report {
 
  private:
   void Folded(std::string_view cp1254) { AppendInTextEncoding(out_, cp1254, utf8_); }
+  void Number(unsigned long long n) {
+    char digits[20];
+    int k = 0;
+    do digits[k++] = char('0' + n % 10); while ((n /= 10) > 0);
+    while (k > 0) out_ += digits[--k];
+  }
+
+  // The report is made a piece at a time, each piece put into the file
+  // once it is this long.
+  static constexpr size_t kChunk = size_t(1) << 16;
 
   const MarkingCensus& census_;
   const MarkedCopy& copy_;
@@ -102,12 +126,12 @@ class Report {
 void WriteSuggestionReport(OutputFile& out, const MarkingCensus& census, const MarkedCopy& copy, bool utf8) {
   Report report(census, copy, utf8);
   report.Heading(kInconsistentHeading, census.inconsistent().size());
-  for (uint32_t f : census.inconsistent()) report.Inconsistent(f);
+  for (uint32_t f : census.inconsistent()) report.Inconsistent(f, out);
   report.Heading(kSuggestedHeading, copy.suggestions());
   report.PutInto(out);
   out.Put(copy.lines());
   report.Heading(kGuessesHeading, census.guessed_forms());
-  report.Guesses();
+  report.Guesses(out);
   report.PutInto(out);
 }
 
