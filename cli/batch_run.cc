@@ -167,6 +167,10 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
     case LettersChoice::kKeep: keep = true; break;
   }
   run.TakeEncoding(encoding, keep);
+  // The marking assistant reads the text on a thread of its own while the
+  // index is made; its files are put in place after the index's.
+  std::optional<MarkingAssistant> assistant;
+  if (options.suggest) assistant.emplace(run, text);
   {
     auto reader = std::make_unique<TextReader>(text, run.decoder.get());
     edition.read(con, run, *reader, size);
@@ -222,7 +226,7 @@ int RunBatchSteps(const Edition& edition, const Options& options) {
   run.listener = html.get();
   edition.write(con, run);
   AfterWriting(run);
-  const std::string marking = options.suggest ? SuggestMarks(run, text) : "";
+  const std::string marking = assistant ? assistant->Finish(run) : "";
   text.Close();
   progress.Clear();
 

@@ -1,8 +1,7 @@
 #include "suggest/suggest_run.h"
 
-#include <thread>
+#include <system_error>
 
-#include "output/output_file.h"
 #include "platform/way_out.h"
 #include "suggest/marked_copy.h"
 #include "suggest/marking_census.h"
@@ -22,53 +21,96 @@ std::string Counted(long long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+std::string Named(const Str& base, const char* ending) {
+  Str name = base;
+  name.append(ending);
+  return std::string(name.view());
+}
+
 }  // namespace
 
-std::string SuggestMarks(RunState& run, const InputFile& text) {
-  const bool utf8 = run.encoding == Encoding::kUtf8;
-  const OutputFile::Form as_is{false, run.durable_outputs, run.conventions.lf_newlines};
-  MarkingCensus census(text.PlainSize());
-  int error = 0;
-  {
-    Tally tally{census};
-    WordScan scan(text, utf8);
-    error = scan.Run(tally);
+MarkingAssistant::MarkingAssistant(const RunState& run, const InputFile& text)
+    : text_(text),
+      utf8_(run.encoding == Encoding::kUtf8),
+      form_{false, run.durable_outputs, run.conventions.lf_newlines},
+      copy_name_(Named(run.DOSAD, "Isaretli.txt")),
+      report_name_(Named(run.DOSAD, "Oneri.txt")) {
+  try {
+    thread_ = way_out::HelperThread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No second thread: the work is done when its files are asked for.
   }
-  census.Settle();
+}
 
-  Str copy_name = run.DOSAD;
-  copy_name.append("Isaretli.txt");
-  Str report_name = run.DOSAD;
-  report_name.append("Oneri.txt");
-  OutputFile copy;
-  copy.Open(copy_name.view(), as_is);
-  MarkedCopy marked(census, copy, utf8);
-  {
-    std::thread guessing = way_out::HelperThread([&] { census.FindGuesses(); });
-    if (error == 0) {
-      WordScan scan(text, utf8);
-      error = scan.Run(marked);
+MarkingAssistant::~MarkingAssistant() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void MarkingAssistant::Work() {
+  try {
+    MarkingCensus census(text_.PlainSize());
+    {
+      Tally tally{census};
+      WordScan scan(text_, utf8_);
+      error_ = scan.Run(tally);
     }
-    guessing.join();
+    if (error_ != 0) return;
+    census.Settle();
+    copy_.Open(copy_name_, form_);
+    MarkedCopy marked(census, copy_, utf8_);
+    {
+      // The guesses need only the census: found beside the second reading.
+      std::exception_ptr guess_failure;
+      auto guess = [&] {
+        try {
+          census.FindGuesses();
+        } catch (...) {
+          guess_failure = std::current_exception();
+        }
+      };
+      std::thread guessing;
+      try {
+        guessing = way_out::HelperThread(guess);
+      } catch (const std::system_error&) {
+        guess();
+      }
+      WordScan scan(text_, utf8_);
+      error_ = scan.Run(marked);
+      if (guessing.joinable()) guessing.join();
+      if (guess_failure) std::rethrow_exception(guess_failure);
+    }
+    if (error_ != 0) return;
+    report_.Open(report_name_, form_);
+    WriteSuggestionReport(report_, census, marked, utf8_);
+    counts_ = Counted(long(census.inconsistent().size()), "inconsistent form", "inconsistent forms") + ", " +
+              Counted(marked.suggestions(), "suggested mark", "suggested marks") + ", " +
+              Counted(census.guessed_forms(), "guess", "guesses");
+  } catch (...) {
+    failure_ = std::current_exception();
   }
-  if (error != 0) {
+}
+
+std::string MarkingAssistant::Finish(RunState& run) {
+  if (done_) return "";
+  done_ = true;
+  if (thread_.joinable()) {
+    thread_.join();
+  } else {
+    Work();
+  }
+  if (failure_) std::rethrow_exception(failure_);
+  if (error_ != 0) {
     // A text that cannot be read again gives no copy of it: the copy
     // begun is dropped, an earlier one kept.
-    run.failed.Add(std::string(copy_name.view()), error);
-    run.failed.Add(std::string(report_name.view()), error);
+    run.failed.Add(copy_name_, error_);
+    run.failed.Add(report_name_, error_);
     return "";
   }
-  copy.Commit();
-  run.failed.Note(copy);
-
-  OutputFile report;
-  report.Open(report_name.view(), as_is);
-  WriteSuggestionReport(report, census, marked, utf8);
-  report.Commit();
-  run.failed.Note(report);
-  return Counted(long(census.inconsistent().size()), "inconsistent form", "inconsistent forms") + ", " +
-         Counted(marked.suggestions(), "suggested mark", "suggested marks") + ", " +
-         Counted(census.guessed_forms(), "guess", "guesses");
+  copy_.Commit();
+  run.failed.Note(copy_);
+  report_.Commit();
+  run.failed.Note(report_);
+  return counts_;
 }
 
 }  // namespace kelimora
