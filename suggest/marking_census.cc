@@ -8,8 +8,10 @@ namespace kelimora {
 // or so: the tables are sized for one in 32, and grow when need be.
 // A text of unknown size (not a plain file) starts small.
 MarkingCensus::MarkingCensus(long long text_bytes)
-    : ways_table_(size_t(std::max(0LL, text_bytes) / 32)), forms_table_(size_t(std::max(0LL, text_bytes) / 32)) {
-  occurrences_.reserve(size_t(std::max(0LL, text_bytes) / 8));
+    : ways_table_(size_t(std::max(0LL, text_bytes) / 32)) {
+  // A word and the blank after it take two bytes at least: room for all
+  // the words, of which only those the text has are ever touched.
+  occurrences_.reserve(size_t(std::max(0LL, text_bytes) / 2 + 1));
 }
 
 void MarkingCensus::TakeWaiting() {
@@ -21,12 +23,16 @@ void MarkingCensus::TakeWaiting() {
 
 // A word that begins with a mark, or holds both marks, is invalid: the
 // index files it as a problem, and it has no form here. A form is the
-// word without its marks; the ways are taken a few at a time, their forms
+// word without its marks, and is known by the way spelt as it: a marked
+// way finds its form by looking its letters up among the ways, which gain
+// the spelling (never counted, never an occurrence) when the text has it
+// only marked. The marked ways are taken a few at a time, their forms
 // fetched together.
 void MarkingCensus::MakeForms() {
   const std::vector<uint32_t> counts = ways_table_.Counts();
   const uint32_t n = ways_table_.size();
   ways_.resize(n);
+  form_of_way_.assign(n, kNoEntry);
   struct Bare {
     uint64_t hash;
     uint8_t len;
@@ -50,20 +56,25 @@ void MarkingCensus::MakeForms() {
       bare.valid = !IsMark(text[0]) && !(dot && dash);
       ways_[w].marked = dot || dash;
       ways_[w].count = counts[w];
-      if (!bare.valid) continue;
+      if (!bare.valid || !ways_[w].marked) continue;
       bare.hash = WordTable::Hash({bare.s, len});
-      forms_table_.Prefetch(bare.hash);
+      ways_table_.Prefetch(bare.hash);
     }
     for (uint32_t w = first; w < end; ++w) {
       const Bare& bare = batch[w - first];
       if (!bare.valid) continue;
-      const uint32_t f = forms_table_.Add({bare.s, bare.len}, bare.hash);
-      if (f == forms_.size()) forms_.emplace_back();
-      JoinForm(w, f);
+      const uint32_t spelt = ways_[w].marked ? ways_table_.Add({bare.s, bare.len}, bare.hash) : w;
+      if (spelt >= form_of_way_.size()) form_of_way_.resize(spelt + 1, kNoEntry);
+      if (form_of_way_[spelt] == kNoEntry) {
+        form_of_way_[spelt] = uint32_t(forms_.size());
+        forms_.emplace_back();
+        form_way_.push_back(spelt);
+      }
+      JoinForm(w, form_of_way_[spelt]);
     }
   }
   ways_table_.DropSlots();
-  forms_table_.DropSlots();
+  form_of_way_ = {};
 }
 
 void MarkingCensus::JoinForm(uint32_t w, uint32_t f) {
@@ -177,7 +188,7 @@ uint64_t MarkingCensus::Mixed(uint64_t h) {
 
 // Every way the form splits into a head the text has and a suffix it has.
 void MarkingCensus::Guess(uint32_t f) {
-  const std::string_view text = forms_table_.key(f);
+  const std::string_view text = form_text(f);
   uint64_t head[Token::kCapacity + 1];  // of the form's first i bytes
   head[0] = 0;
   for (size_t i = 0; i < text.size(); ++i) head[i + 1] = Roll(text[i], head[i]);

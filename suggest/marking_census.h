@@ -86,7 +86,7 @@ class MarkingCensus {
   const Way& way(uint32_t w) const { return ways_[w]; }
   std::string_view way_text(uint32_t w) const { return ways_table_.key(w); }
   const WordForm& form(uint32_t f) const { return forms_[f]; }
-  std::string_view form_text(uint32_t f) const { return forms_table_.key(f); }
+  std::string_view form_text(uint32_t f) const { return ways_table_.key(form_way_[f]); }
   uint32_t form_count() const { return uint32_t(forms_.size()); }
 
   // References of an inconsistent form's way: the first few, each kept
@@ -125,11 +125,12 @@ class MarkingCensus {
   static uint64_t HeadHash(uint64_t head, char mark) { return Mixed(Roll(mark, head ^ 0x5BD1E995ull)); }
 
   // The words as the text spells them, and the forms; each form with its
-  // ways, which are few, in a list.
+  // ways, which are few, in a list, and the way spelt as it.
   WordTable ways_table_;
-  WordTable forms_table_;
   std::vector<Way> ways_;
   std::vector<WordForm> forms_;
+  std::vector<uint32_t> form_way_;
+  std::vector<uint32_t> form_of_way_;  // while the forms are made
   // The way of every word of the text, in order: the second reading
   // finds each word's way here instead of looking it up again.
   std::vector<uint32_t> occurrences_;
