@@ -122,22 +122,38 @@ void MarkingCensus::Settle() {
 
 void MarkingCensus::FindGuesses() {
   CollectParts();
-  for (uint32_t f = 0; f < form_count(); ++f)
-    if (forms_[f].marked_ways == 0) Guess(f);
-  // Forms by their best split's evidence over the form's own count (a
-  // word written often and never marked is most likely meant bare), then
-  // the form's splits by their own evidence.
-  std::vector<double> best(forms_.size(), 0);
-  for (const Split& s : guesses_) best[s.form] = std::max(best[s.form], double(s.score()) / forms_[s.form].count);
-  std::sort(guesses_.begin(), guesses_.end(), [&](const Split& a, const Split& b) {
-    if (a.form != b.form) {
-      if (best[a.form] != best[b.form]) return best[a.form] > best[b.form];
-      return a.form < b.form;
-    }
-    if (a.score() != b.score()) return a.score() > b.score();
-    if (a.head_len != b.head_len) return a.head_len < b.head_len;
-    return a.mark < b.mark;
+  // A form's splits come together: each form's are ordered among
+  // themselves (by their own evidence), and the forms by their best
+  // split's evidence over the form's own count (a word written often and
+  // never marked is most likely meant bare).
+  struct Guessed {
+    double best;
+    uint32_t form;
+    uint32_t first, count;  // its splits
+  };
+  std::vector<Guessed> forms;
+  for (uint32_t f = 0; f < form_count(); ++f) {
+    if (forms_[f].marked_ways != 0) continue;
+    const size_t first = guesses_.size();
+    Guess(f);
+    if (guesses_.size() == first) continue;
+    std::sort(guesses_.begin() + first, guesses_.end(), [](const Split& a, const Split& b) {
+      if (a.score() != b.score()) return a.score() > b.score();
+      if (a.head_len != b.head_len) return a.head_len < b.head_len;
+      return a.mark < b.mark;
+    });
+    const double best = double(guesses_[first].score()) / forms_[f].count;
+    forms.push_back({best, f, uint32_t(first), uint32_t(guesses_.size() - first)});
+  }
+  guessed_forms_ = uint32_t(forms.size());
+  std::sort(forms.begin(), forms.end(), [](const Guessed& a, const Guessed& b) {
+    if (a.best != b.best) return a.best > b.best;
+    return a.form < b.form;
   });
+  std::vector<Split> ordered;
+  ordered.reserve(guesses_.size());
+  for (const Guessed& g : forms) ordered.insert(ordered.end(), guesses_.begin() + g.first, guesses_.begin() + g.first + g.count);
+  guesses_ = std::move(ordered);
 }
 
 void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
@@ -192,7 +208,6 @@ void MarkingCensus::Guess(uint32_t f) {
   uint64_t head[Token::kCapacity + 1];  // of the form's first i bytes
   head[0] = 0;
   for (size_t i = 0; i < text.size(); ++i) head[i + 1] = Roll(text[i], head[i]);
-  bool any = false;
   // From the shortest suffix to the longest; the suffixes are looked at
   // first, being few.
   uint64_t rest = 0;
@@ -204,10 +219,8 @@ void MarkingCensus::Guess(uint32_t f) {
       const uint32_t h = heads_.FindParts(text.substr(0, i), mark, HeadHash(head[i], *mark));
       if (h == kNoEntry) continue;
       guesses_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
-      any = true;
     }
   }
-  guessed_forms_ += any;
 }
 
 }  // namespace kelimora
