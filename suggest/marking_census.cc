@@ -194,6 +194,10 @@ void MarkingCensus::CollectParts() {
       suffix.best_count = spellings_[s].count;
     }
   }
+  head_filter_.Size(heads_.size());
+  for (uint32_t h = 0; h < heads_.size(); ++h) head_filter_.Add(heads_.hash(h));
+  suffix_filter_.Size(suffixes_.size());
+  for (uint32_t s = 0; s < suffixes_.size(); ++s) suffix_filter_.Add(suffixes_.hash(s));
 }
 
 uint64_t MarkingCensus::Mixed(uint64_t h) {
@@ -214,9 +218,13 @@ void MarkingCensus::Guess(uint32_t f) {
   for (size_t i = text.size() - 1; i >= 1; --i) {
     rest = Roll(text[i], rest);
     for (const char* mark : {".", "-"}) {
-      const uint32_t s = suffixes_.FindParts(mark, text.substr(i), SuffixHash(*mark, rest));
+      const uint64_t suffix_hash = SuffixHash(*mark, rest);
+      if (!suffix_filter_.MayHold(suffix_hash)) continue;
+      const uint32_t s = suffixes_.FindParts(mark, text.substr(i), suffix_hash);
       if (s == kNoEntry) continue;
-      const uint32_t h = heads_.FindParts(text.substr(0, i), mark, HeadHash(head[i], *mark));
+      const uint64_t head_hash = HeadHash(head[i], *mark);
+      if (!head_filter_.MayHold(head_hash)) continue;
+      const uint32_t h = heads_.FindParts(text.substr(0, i), mark, head_hash);
       if (h == kNoEntry) continue;
       guesses_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
     }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "suggest/hash_filter.h"
 #include "suggest/string_table.h"
 #include "suggest/word_table.h"
 #include "text/scan.h"
@@ -159,6 +160,7 @@ class MarkingCensus {
   };
   StringTable<Tally> heads_;
   StringTable<Tally> suffixes_;
+  HashFilter head_filter_, suffix_filter_;
   StringTable<Tally> spellings_;
   std::vector<Split> guesses_;
   uint32_t guessed_forms_ = 0;

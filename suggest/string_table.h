@@ -60,6 +60,7 @@ class StringTable {
     return e;
   }
 
+  uint64_t hash(uint32_t e) const { return entries_[e].hash; }
   std::string_view key(uint32_t e) const { return {arena_.data() + entries_[e].offset, entries_[e].len}; }
   Value& operator[](uint32_t e) { return entries_[e].value; }
   const Value& operator[](uint32_t e) const { return entries_[e].value; }
