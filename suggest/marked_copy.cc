@@ -40,9 +40,9 @@ uint32_t MarkedCopy::CurrentRef(const RawWord& w) {
 void MarkedCopy::Word(const RawWord& w) {
   const std::string_view raw(reinterpret_cast<const char*>(w.raw), w.raw_len);
   const uint32_t v = census_.WayOf(words_++);
-  const MarkingCensus::Action action = v == kNoEntry ? MarkingCensus::kNothing : census_.ActionOf(v);
-  if (action != MarkingCensus::kNothing) census_.NoteRef(v, CurrentRef(w));
-  if (action != MarkingCensus::kSuggest ||
+  const uint8_t action = v == kNoEntry ? uint8_t(MarkingCensus::kNothing) : census_.ActionOf(v);
+  if (action & MarkingCensus::kNoteRef) census_.NoteRef(v, CurrentRef(w));
+  if (!(action & MarkingCensus::kSuggest) ||
       !PutMarked(w, census_.way_text(census_.form(census_.way(v).form).marked))) {
     copy_.Put(raw);
     return;

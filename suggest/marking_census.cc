@@ -104,7 +104,7 @@ void MarkingCensus::Settle() {
     if (!way.marked) to_suggest_ += way.count;
     if (!form.inconsistent()) continue;
     way.refs = shown_ways++;
-    actions_[w] = !way.marked && form.suggested() ? kSuggest : kNoteRef;
+    actions_[w] = kNoteRef | (!way.marked && form.suggested() ? kSuggest : kNothing);
   }
   refs_.assign(size_t(shown_ways) * kShownRefs, 0);
   ref_counts_.assign(shown_ways, 0);
@@ -126,34 +126,28 @@ void MarkingCensus::FindGuesses() {
   // themselves (by their own evidence), and the forms by their best
   // split's evidence over the form's own count (a word written often and
   // never marked is most likely meant bare).
-  struct Guessed {
-    double best;
-    uint32_t form;
-    uint32_t first, count;  // its splits
-  };
-  std::vector<Guessed> forms;
+  // Room for a guess of every form and about two splits each (what a
+  // text of random syllables gives), so that the lists are not copied as
+  // they grow.
+  guessed_.reserve(form_count());
+  splits_.reserve(size_t(form_count()) * 2);
   for (uint32_t f = 0; f < form_count(); ++f) {
     if (forms_[f].marked_ways != 0) continue;
-    const size_t first = guesses_.size();
+    const size_t first = splits_.size();
     Guess(f);
-    if (guesses_.size() == first) continue;
-    std::sort(guesses_.begin() + first, guesses_.end(), [](const Split& a, const Split& b) {
+    if (splits_.size() == first) continue;
+    std::sort(splits_.begin() + first, splits_.end(), [](const Split& a, const Split& b) {
       if (a.score() != b.score()) return a.score() > b.score();
       if (a.head_len != b.head_len) return a.head_len < b.head_len;
       return a.mark < b.mark;
     });
-    const double best = double(guesses_[first].score()) / forms_[f].count;
-    forms.push_back({best, f, uint32_t(first), uint32_t(guesses_.size() - first)});
+    const double best = double(splits_[first].score()) / forms_[f].count;
+    guessed_.push_back({best, f, uint32_t(first), uint32_t(splits_.size() - first)});
   }
-  guessed_forms_ = uint32_t(forms.size());
-  std::sort(forms.begin(), forms.end(), [](const Guessed& a, const Guessed& b) {
+  std::sort(guessed_.begin(), guessed_.end(), [](const Guessed& a, const Guessed& b) {
     if (a.best != b.best) return a.best > b.best;
     return a.form < b.form;
   });
-  std::vector<Split> ordered;
-  ordered.reserve(guesses_.size());
-  for (const Guessed& g : forms) ordered.insert(ordered.end(), guesses_.begin() + g.first, guesses_.begin() + g.first + g.count);
-  guesses_ = std::move(ordered);
 }
 
 void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
@@ -163,6 +157,8 @@ void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
   if (n > 0 && slots[std::min<uint32_t>(n, kShownRefs) - 1] == ref) return;
   if (n < kShownRefs) slots[n] = ref;
   if (n <= kShownRefs) ++n;
+  // Once some are left out, nothing more is noted.
+  if (n > kShownRefs) actions_[w] &= ~kNoteRef;
 }
 
 // The heads and suffixes of the marked ways, each with how often it
@@ -226,7 +222,7 @@ void MarkingCensus::Guess(uint32_t f) {
       if (!head_filter_.MayHold(head_hash)) continue;
       const uint32_t h = heads_.FindParts(text.substr(0, i), mark, head_hash);
       if (h == kNoEntry) continue;
-      guesses_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
+      splits_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
     }
   }
 }

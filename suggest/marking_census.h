@@ -82,8 +82,10 @@ class MarkingCensus {
   uint32_t WayOf(size_t n) const { return n < occurrences_.size() ? occurrences_[n] : kNoEntry; }
   // What the second reading does with a word of a way: a byte per way,
   // so that the many words that need nothing cost no look at their way.
-  enum Action : uint8_t { kNothing, kNoteRef, kSuggest };
-  Action ActionOf(uint32_t w) const { return Action(actions_[w]); }
+  // Its references are noted until enough are (kNoteRef); it is marked
+  // (kSuggest).
+  enum Action : uint8_t { kNothing = 0, kNoteRef = 1, kSuggest = 2 };
+  uint8_t ActionOf(uint32_t w) const { return actions_[w]; }
   const Way& way(uint32_t w) const { return ways_[w]; }
   std::string_view way_text(uint32_t w) const { return ways_table_.key(w); }
   const WordForm& form(uint32_t f) const { return forms_[f]; }
@@ -101,10 +103,16 @@ class MarkingCensus {
 
   // The inconsistent forms, most occurrences first.
   const std::vector<uint32_t>& inconsistent() const { return inconsistent_; }
-  // The guesses, best evidence first (for the form's count), a form's
-  // splits together.
-  const std::vector<Split>& guesses() const { return guesses_; }
-  uint32_t guessed_forms() const { return guessed_forms_; }
+  // The forms guessed, best evidence first, each with its splits (best
+  // evidence first, for the form's count).
+  struct Guessed {
+    double best;
+    uint32_t form;
+    uint32_t first, count;  // its splits
+  };
+  const std::vector<Guessed>& guessed() const { return guessed_; }
+  const Split& split(uint32_t i) const { return splits_[i]; }
+  uint32_t guessed_forms() const { return uint32_t(guessed_.size()); }
   // The unmarked occurrences of the forms marked one way elsewhere.
   long long to_suggest() const { return to_suggest_; }
   std::string_view spelling(uint32_t s) const { return spellings_.key(s); }
@@ -162,8 +170,8 @@ class MarkingCensus {
   StringTable<Tally> suffixes_;
   HashFilter head_filter_, suffix_filter_;
   StringTable<Tally> spellings_;
-  std::vector<Split> guesses_;
-  uint32_t guessed_forms_ = 0;
+  std::vector<Split> splits_;
+  std::vector<Guessed> guessed_;
   long long to_suggest_ = 0;
 };
 

@@ -1,7 +1,11 @@
 #include "suggest/suggestion_report.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
+
+#include "base/cp1254.h"
 
 namespace kelimora {
 namespace {
@@ -13,126 +17,157 @@ constexpr std::string_view kSuggestedHeading = "\xD6nerilen i\xFE" "aretler";
 constexpr std::string_view kGuessesHeading = "Tahminler";
 constexpr std::string_view kEllipsis = "\x85";  // "…"
 
-class Report {
+// The report's bytes, made in a buffer and put into the file a buffer at
+// a time: a line is made of many short pieces.
+class ReportOut {
  public:
-  Report(const MarkingCensus& census, const MarkedCopy& copy, bool utf8)
-      : census_(census), copy_(copy), utf8_(utf8) {
-    out_.reserve(2 * kChunk);
+  ReportOut(OutputFile& file, bool utf8) : file_(file), utf8_(utf8), forms_(cp1254::Utf8FormsOfBytes()) {}
+  ~ReportOut() { Flush(); }
+
+  void Flush() {
+    file_.Put({buf_, len_});
+    len_ = 0;
+  }
+  void Char(char c) {
+    Room(1);
+    buf_[len_++] = c;
+  }
+  // Most pieces are a few bytes long: copied here rather than by a call.
+  void Ascii(std::string_view s) {
+    Room(s.size());
+    for (char c : s) buf_[len_++] = c;
+  }
+  // Windows-1254 bytes (at most a word's, or a line's few), in the text's
+  // encoding.
+  void Folded(std::string_view cp1254) {
+    if (!utf8_) return Ascii(cp1254);
+    Room(3 * cp1254.size());
+    for (char c : cp1254) {
+      const uint8_t b = uint8_t(c);
+      std::memcpy(buf_ + len_, forms_.bytes[b], 3);
+      len_ += forms_.len[b];
+    }
+  }
+  void Number(unsigned long long n) {
+    char digits[20];
+    int k = 0;
+    do digits[k++] = char('0' + n % 10);
+    while ((n /= 10) > 0);
+    Room(size_t(k));
+    while (k > 0) buf_[len_++] = digits[--k];
   }
 
+ private:
+  // Pieces are never longer than a word's UTF-8 (3 bytes a byte).
+  static constexpr size_t kSize = size_t(1) << 16;
+  void Room(size_t n) {
+    if (len_ + n > kSize) Flush();
+  }
+
+  OutputFile& file_;
+  bool utf8_;
+  const cp1254::Utf8Forms& forms_;
+  size_t len_ = 0;
+  char buf_[kSize];
+};
+
+class Report {
+ public:
+  Report(const MarkingCensus& census, const MarkedCopy& copy, OutputFile& file, bool utf8)
+      : census_(census), copy_(copy), file_(file), out_(file, utf8) {}
+
   void Heading(std::string_view heading, long long count) {
-    Folded(heading);
-    out_ += ": ";
-    Number(count);
-    out_ += "\r\n";
+    out_.Folded(heading);
+    out_.Ascii(": ");
+    out_.Number(count);
+    out_.Ascii("\r\n");
   }
 
   // "evlerde: ev.ler.de 41 (3, 7, …); evlerde 2 (15, 22)": the ways, the
   // commonest first (of two as common, the one the text has first), each
   // with its count and first references.
-  void Inconsistent(uint32_t f, OutputFile& file) {
-    if (out_.size() > kChunk) PutInto(file);
+  void Inconsistent(uint32_t f) {
     ways_.clear();
     for (uint32_t w = census_.form(f).first; w != kNoEntry; w = census_.way(w).next) ways_.push_back(w);
     std::reverse(ways_.begin(), ways_.end());  // the chain holds the latest first
     std::stable_sort(ways_.begin(), ways_.end(),
                      [&](uint32_t a, uint32_t b) { return census_.way(a).count > census_.way(b).count; });
-    Folded(census_.form_text(f));
-    out_ += ":";
+    out_.Folded(census_.form_text(f));
+    out_.Char(':');
     for (size_t i = 0; i < ways_.size(); ++i) {
       const uint32_t w = ways_[i];
-      out_ += i == 0 ? " " : "; ";
-      Folded(census_.way_text(w));
-      out_ += ' ';
-      Number(census_.way(w).count);
-      out_ += " (";
+      out_.Ascii(i == 0 ? " " : "; ");
+      out_.Folded(census_.way_text(w));
+      out_.Char(' ');
+      out_.Number(census_.way(w).count);
+      out_.Ascii(" (");
       const int shown = std::min(census_.RefCount(w), MarkingCensus::kShownRefs);
       for (int r = 0; r < shown; ++r) {
-        if (r > 0) out_ += ", ";
-        Folded(copy_.reference(census_.Ref(w, r)));
+        if (r > 0) out_.Ascii(", ");
+        out_.Folded(copy_.reference(census_.Ref(w, r)));
       }
       if (census_.RefsLeftOut(w)) {
-        out_ += ", ";
-        Folded(kEllipsis);
+        out_.Ascii(", ");
+        out_.Folded(kEllipsis);
       }
-      out_ += ")";
+      out_.Char(')');
     }
-    out_ += "\r\n";
+    out_.Ascii("\r\n");
+  }
+
+  // The lines of the suggestions, made while the copy was.
+  void Suggestions() {
+    out_.Flush();
+    file_.Put(copy_.lines());
   }
 
   // "kazan 2: kaz-an (kaz- 5, -an 3); kaza.n (kaza. 4, .n 2)".
-  void Guesses(OutputFile& file) {
-    const std::vector<Split>& splits = census_.guesses();
-    for (size_t i = 0; i < splits.size(); ++i) {
-      const Split& s = splits[i];
-      const std::string_view form = census_.form_text(s.form);
-      const bool first = i == 0 || splits[i - 1].form != s.form;
-      if (first) {
-        if (i > 0) out_ += "\r\n";
-        Folded(form);
-        out_ += ' ';
-        Number(census_.form(s.form).count);
-        out_ += ": ";
-        if (out_.size() > kChunk) PutInto(file);
-      } else {
-        out_ += "; ";
+  void Guesses() {
+    for (const MarkingCensus::Guessed& g : census_.guessed()) {
+      const std::string_view form = census_.form_text(g.form);
+      out_.Folded(form);
+      out_.Char(' ');
+      out_.Number(census_.form(g.form).count);
+      out_.Ascii(": ");
+      for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+        const Split& s = census_.split(i);
+        if (i > g.first) out_.Ascii("; ");
+        out_.Folded(form.substr(0, s.head_len));
+        out_.Folded(census_.spelling(s.suffix));
+        out_.Ascii(" (");
+        out_.Folded(form.substr(0, s.head_len));
+        out_.Char(s.mark);
+        out_.Char(' ');
+        out_.Number(s.head_count);
+        out_.Ascii(", ");
+        out_.Char(s.mark);
+        out_.Folded(form.substr(s.head_len));
+        out_.Char(' ');
+        out_.Number(s.suffix_count);
+        out_.Char(')');
       }
-      const std::string_view spelling = census_.spelling(s.suffix);
-      Folded(form.substr(0, s.head_len));
-      Folded(spelling);
-      out_ += " (";
-      Folded(form.substr(0, s.head_len));
-      out_ += s.mark;
-      out_ += ' ';
-      Number(s.head_count);
-      out_ += ", ";
-      out_ += s.mark;
-      Folded(form.substr(s.head_len));
-      out_ += ' ';
-      Number(s.suffix_count);
-      out_ += ')';
+      out_.Ascii("\r\n");
     }
-    if (!splits.empty()) out_ += "\r\n";
-  }
-
-  // Puts what was made so far.
-  void PutInto(OutputFile& file) {
-    file.Put(out_);
-    out_.clear();
   }
 
  private:
-  void Folded(std::string_view cp1254) { AppendInTextEncoding(out_, cp1254, utf8_); }
-  void Number(unsigned long long n) {
-    char digits[20];
-    int k = 0;
-    do digits[k++] = char('0' + n % 10); while ((n /= 10) > 0);
-    while (k > 0) out_ += digits[--k];
-  }
-
-  // The report is made a piece at a time, each piece put into the file
-  // once it is this long.
-  static constexpr size_t kChunk = size_t(1) << 16;
-
   const MarkingCensus& census_;
   const MarkedCopy& copy_;
-  bool utf8_;
-  std::string out_;
+  OutputFile& file_;
+  ReportOut out_;
   std::vector<uint32_t> ways_;
 };
 
 }  // namespace
 
 void WriteSuggestionReport(OutputFile& out, const MarkingCensus& census, const MarkedCopy& copy, bool utf8) {
-  Report report(census, copy, utf8);
-  report.Heading(kInconsistentHeading, census.inconsistent().size());
-  for (uint32_t f : census.inconsistent()) report.Inconsistent(f, out);
-  report.Heading(kSuggestedHeading, copy.suggestions());
-  report.PutInto(out);
-  out.Put(copy.lines());
-  report.Heading(kGuessesHeading, census.guessed_forms());
-  report.Guesses(out);
-  report.PutInto(out);
+  auto report = std::make_unique<Report>(census, copy, out, utf8);
+  report->Heading(kInconsistentHeading, census.inconsistent().size());
+  for (uint32_t f : census.inconsistent()) report->Inconsistent(f);
+  report->Heading(kSuggestedHeading, copy.suggestions());
+  report->Suggestions();
+  report->Heading(kGuessesHeading, census.guessed_forms());
+  report->Guesses();
 }
 
 }  // namespace kelimora

@@ -8,6 +8,7 @@ WordTable::WordTable(size_t expected) {
   size_t slots = 1024;
   while (slots * 3 < expected * 4) slots *= 2;
   Allocate(slots);
+  start_.reserve(expected + 1);
 }
 
 void WordTable::Allocate(size_t slots) {
