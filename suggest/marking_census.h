@@ -65,7 +65,7 @@ class MarkingCensus {
   void Count(std::string_view token) {
     if (waiting_ == kAhead) TakeWaiting();
     Waiting& w = waiting_words_[(first_waiting_ + waiting_++) % kAhead];
-    std::memcpy(w.s, token.data(), token.size());
+    for (size_t i = 0; i < token.size(); ++i) w.s[i] = token[i];  // a few bytes: no call
     w.len = uint8_t(token.size());
     w.hash = WordTable::Hash(token);
     ways_table_.Prefetch(w.hash);

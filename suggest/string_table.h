@@ -38,8 +38,7 @@ class StringTable {
       if (slot == kEmpty) return kNone;
       if (slot >> 32 != hash >> 32) continue;
       const std::string_view k = key(uint32_t(slot));
-      if (k.size() == a.size() + b.size() && k.substr(0, a.size()) == a && k.substr(a.size()) == b)
-        return uint32_t(slot);
+      if (k.size() == a.size() + b.size() && Same(k.data(), a) && Same(k.data() + a.size(), b)) return uint32_t(slot);
     }
   }
 
@@ -83,6 +82,14 @@ class StringTable {
       while (slots_[s] != kEmpty) s = (s + 1) & mask_;
       slots_[s] = Slot(entries_[e].hash, e);
     }
+  }
+
+  // Whether p begins with s: the parts are a few bytes, compared here
+  // rather than by a call.
+  static bool Same(const char* p, std::string_view s) {
+    for (size_t i = 0; i < s.size(); ++i)
+      if (p[i] != s[i]) return false;
+    return true;
   }
 
   // A slot holds the entry's number and the high half of its hash, so

@@ -71,9 +71,12 @@ class WordTable {
   static_assert(sizeof(Slot) == 32);
   static constexpr size_t kHead = sizeof(Slot::head);
 
+  // The bytes p[0, n) (n at most 8) as a number, low byte first, the
+  // same on every machine; a loop rather than a call for the few bytes of
+  // a word's end.
   static uint64_t Load(const char* p, size_t n) {
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    for (size_t i = n; i-- > 0;) w = w << 8 | uint8_t(p[i]);
     return w;
   }
   static uint64_t Mix(uint64_t h, uint64_t w) {
