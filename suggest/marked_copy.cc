@@ -44,7 +44,7 @@ void MarkedCopy::Word(const RawWord& w) {
   if (action & MarkingCensus::kNoteRef) census_.NoteRef(v, CurrentRef(w));
   if (!(action & MarkingCensus::kSuggest) ||
       !PutMarked(w, census_.way_text(census_.form(census_.way(v).form).marked))) {
-    copy_.Put(raw);
+    Keep(w.raw, w.raw_len);
     return;
   }
   ++suggestions_;
@@ -75,6 +75,7 @@ bool MarkedCopy::PutMarked(const RawWord& w, std::string_view marked) {
     from = at;
   }
   word_.append(raw + from, w.raw_len - from);
+  PutKept();
   copy_.Put(word_);
   return true;
 }

@@ -22,8 +22,14 @@ class MarkedCopy {
  public:
   MarkedCopy(MarkingCensus& census, OutputFile& copy, bool utf8);
 
-  void Text(const unsigned char* p, size_t n) { copy_.Put({reinterpret_cast<const char*>(p), n}); }
+  // Bytes the copy keeps as they are: the reading hands them on in order
+  // from its buffer, so that most pieces follow the one before, and they
+  // are put into the copy a run of pieces at a time.
+  void Text(const unsigned char* p, size_t n) { Keep(p, n); }
   void Word(const RawWord& w);
+  void Moving() { PutKept(); }
+  // After the reading: the last bytes kept.
+  void Finish() { PutKept(); }
 
   // "<reference>: <the word as written> -> <the word marked>", CR LF, in
   // the text's encoding.
@@ -33,6 +39,17 @@ class MarkedCopy {
   std::string_view reference(uint32_t ref) const;
 
  private:
+  void Keep(const unsigned char* p, size_t n) {
+    if (p != kept_end_) {
+      PutKept();
+      kept_ = p;
+    }
+    kept_end_ = p + n;
+  }
+  void PutKept() {
+    copy_.Put({reinterpret_cast<const char*>(kept_), size_t(kept_end_ - kept_)});
+    kept_ = kept_end_ = nullptr;
+  }
   uint32_t CurrentRef(const RawWord& w);
   // Puts the word with the marks of `marked` inserted into its bytes;
   // false (nothing put) when its bytes cannot be mapped.
@@ -49,6 +66,8 @@ class MarkedCopy {
   std::vector<uint32_t> ref_start_;  // each one's start, and the end
   long long ref_serial_ = -1;        // of the reference last noted
   std::string word_;                 // the word being marked
+  const unsigned char* kept_ = nullptr;  // the run of bytes kept, not yet put
+  const unsigned char* kept_end_ = nullptr;
   uint32_t start_[Token::kCapacity];
   uint32_t end_[Token::kCapacity];
 };

@@ -15,6 +15,7 @@ struct Tally {
   MarkingCensus& census;
   void Text(const unsigned char*, size_t) {}
   void Word(const RawWord& w) { census.Count(w.token); }
+  void Moving() {}
 };
 
 std::string Counted(long long n, const char* one, const char* many) {
@@ -76,6 +77,7 @@ void MarkingAssistant::Work() {
       }
       WordScan scan(text_, utf8_);
       error_ = scan.Run(marked);
+      marked.Finish();
       if (guessing.joinable()) guessing.join();
       if (guess_failure) std::rethrow_exception(guess_failure);
     }

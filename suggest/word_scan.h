@@ -41,6 +41,8 @@ class WordScan {
   // alone). A Sink has
   //   void Text(const unsigned char* p, size_t n);  bytes that are no word
   //   void Word(const RawWord& w);                  a word
+  //   void Moving();  the bytes handed on so far are about to be moved
+  //                   or overwritten
   // Returns the error number of a read that failed, 0 when none did.
   template <class Sink>
   int Run(Sink& sink);
@@ -95,7 +97,10 @@ int WordScan::Run(Sink& sink) {
   bool ended = false;     // a byte 26 has ended the text
   bool overlong = false;  // inside a run too long to be a word
   for (;;) {
-    if (p == end_ && !Fill(p)) break;
+    if (p == end_) {
+      sink.Moving();
+      if (!Fill(p)) break;
+    }
     if (ended) {
       sink.Text(p, size_t(end_ - p));
       p = end_;
@@ -106,6 +111,7 @@ int WordScan::Run(Sink& sink) {
     for (;;) {
       while (q < end_ && !IsSeparator(*q)) ++q;
       if (q < end_ || eof_ || size_t(q - p) >= kLongestToken) break;
+      sink.Moving();
       Fill(p);
       q = p;
     }
