@@ -67,14 +67,14 @@ void MarkingCensus::MakeForms() {
       if (spelt >= form_of_way_.size()) form_of_way_.resize(spelt + 1, kNoEntry);
       if (form_of_way_[spelt] == kNoEntry) {
         form_of_way_[spelt] = uint32_t(forms_.size());
-        forms_.emplace_back();
+        forms_.push_back(WordForm{});
         form_way_.push_back(spelt);
       }
       JoinForm(w, form_of_way_[spelt]);
     }
   }
   ways_table_.DropSlots();
-  form_of_way_ = {};
+  form_of_way_.release();
 }
 
 void MarkingCensus::JoinForm(uint32_t w, uint32_t f) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "suggest/big_array.h"
 #include "suggest/hash_filter.h"
 #include "suggest/string_table.h"
 #include "suggest/word_table.h"
@@ -110,7 +111,7 @@ class MarkingCensus {
     uint32_t form;
     uint32_t first, count;  // its splits
   };
-  const std::vector<Guessed>& guessed() const { return guessed_; }
+  const BigArray<Guessed>& guessed() const { return guessed_; }
   const Split& split(uint32_t i) const { return splits_[i]; }
   uint32_t guessed_forms() const { return uint32_t(guessed_.size()); }
   // The unmarked occurrences of the forms marked one way elsewhere.
@@ -136,13 +137,13 @@ class MarkingCensus {
   // The words as the text spells them, and the forms; each form with its
   // ways, which are few, in a list, and the way spelt as it.
   WordTable ways_table_;
-  std::vector<Way> ways_;
-  std::vector<WordForm> forms_;
-  std::vector<uint32_t> form_way_;
-  std::vector<uint32_t> form_of_way_;  // while the forms are made
+  BigArray<Way> ways_;
+  BigArray<WordForm> forms_;
+  BigArray<uint32_t> form_way_;
+  BigArray<uint32_t> form_of_way_;  // while the forms are made
   // The way of every word of the text, in order: the second reading
   // finds each word's way here instead of looking it up again.
-  std::vector<uint32_t> occurrences_;
+  BigArray<uint32_t> occurrences_;
   // The words counted but not yet looked up, oldest first.
   static constexpr int kAhead = 16;
   struct Waiting {
@@ -153,7 +154,7 @@ class MarkingCensus {
   Waiting waiting_words_[kAhead];
   int first_waiting_ = 0;
   int waiting_ = 0;
-  std::vector<uint8_t> actions_;
+  BigArray<uint8_t> actions_;
   std::vector<uint32_t> inconsistent_;
   std::vector<uint32_t> refs_;
   std::vector<uint32_t> ref_counts_;
@@ -170,8 +171,8 @@ class MarkingCensus {
   StringTable<Tally> suffixes_;
   HashFilter head_filter_, suffix_filter_;
   StringTable<Tally> spellings_;
-  std::vector<Split> splits_;
-  std::vector<Guessed> guessed_;
+  BigArray<Split> splits_;
+  BigArray<Guessed> guessed_;
   long long to_suggest_ = 0;
 };
 

@@ -9,6 +9,7 @@ WordTable::WordTable(size_t expected) {
   while (slots * 3 < expected * 4) slots *= 2;
   Allocate(slots);
   start_.reserve(expected + 1);
+  start_.push_back(0);
 }
 
 void WordTable::Allocate(size_t slots) {
@@ -34,7 +35,7 @@ uint32_t WordTable::Add(std::string_view key, uint64_t hash) {
   s.count = 1;
   s.len = uint8_t(key.size());
   std::memcpy(s.head, key.data(), std::min(key.size(), kHead));
-  arena_.append(key);
+  arena_.append(key.data(), key.size());
   start_.push_back(arena_.size());
   if (size() > room_) Grow();
   return k;

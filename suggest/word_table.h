@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/large_memory.h"
+#include "suggest/big_array.h"
 
 namespace kelimora {
 
@@ -97,8 +98,8 @@ class WordTable {
   Slot* slots_ = nullptr;
   size_t mask_ = 0;
   size_t room_ = 0;  // keys the slots take before they grow
-  std::string arena_;
-  std::vector<uint64_t> start_{0};  // each key's start in the arena, and the end
+  BigArray<char> arena_;
+  BigArray<uint64_t> start_;  // each key's start in the arena, and the end
 };
 
 }  // namespace kelimora
