@@ -21,7 +21,7 @@ MarkedCopy::MarkedCopy(MarkingCensus& census, OutputFile& copy, bool utf8)
 }
 
 std::string_view MarkedCopy::reference(uint32_t ref) const {
-  return std::string_view(ref_text_).substr(ref_start_[ref], ref_start_[ref + 1] - ref_start_[ref]);
+  return {ref_text_.data() + ref_start_[ref], ref_start_[ref + 1] - ref_start_[ref]};
 }
 
 // The line's reference, kept once for the line when a word of it needs
@@ -31,7 +31,7 @@ uint32_t MarkedCopy::CurrentRef(const RawWord& w) {
     ref_serial_ = w.ref_serial;
     std::string_view ref = w.ref;
     while (ref.size() > 1 && ref[0] == '0') ref.remove_prefix(1);
-    ref_text_.append(ref);
+    ref_text_.append(ref.data(), ref.size());
     ref_start_.push_back(uint32_t(ref_text_.size()));
   }
   return uint32_t(ref_start_.size() - 2);
@@ -48,12 +48,14 @@ void MarkedCopy::Word(const RawWord& w) {
     return;
   }
   ++suggestions_;
-  AppendInTextEncoding(lines_, reference(CurrentRef(w)), utf8_);
-  lines_.append(": ");
-  lines_.append(raw);
-  lines_.append(" -> ");
-  lines_.append(word_);
-  lines_.append("\r\n");
+  line_.clear();
+  AppendInTextEncoding(line_, reference(CurrentRef(w)), utf8_);
+  line_.append(": ");
+  line_.append(raw);
+  line_.append(" -> ");
+  line_.append(word_);
+  line_.append("\r\n");
+  lines_.append(line_.data(), line_.size());
 }
 
 bool MarkedCopy::PutMarked(const RawWord& w, std::string_view marked) {

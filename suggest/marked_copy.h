@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/output_file.h"
+#include "suggest/big_array.h"
 #include "suggest/kept_positions.h"
 #include "suggest/marking_census.h"
 #include "suggest/word_scan.h"
@@ -33,7 +34,7 @@ class MarkedCopy {
 
   // "<reference>: <the word as written> -> <the word marked>", CR LF, in
   // the text's encoding.
-  const std::string& lines() const { return lines_; }
+  std::string_view lines() const { return {lines_.data(), lines_.size()}; }
   long long suggestions() const { return suggestions_; }
   // A reference noted with the census (Windows-1254, no leading zeros).
   std::string_view reference(uint32_t ref) const;
@@ -59,11 +60,12 @@ class MarkedCopy {
   OutputFile& copy_;
   bool utf8_;
   KeptPositions positions_;
-  std::string lines_;
+  BigArray<char> lines_;
+  std::string line_;  // the one being made
   long long suggestions_ = 0;
   size_t words_ = 0;                 // read so far
-  std::string ref_text_;             // the references noted, end to end
-  std::vector<uint32_t> ref_start_;  // each one's start, and the end
+  BigArray<char> ref_text_;       // the references noted, end to end
+  BigArray<uint32_t> ref_start_;  // each one's start, and the end
   long long ref_serial_ = -1;        // of the reference last noted
   std::string word_;                 // the word being marked
   const unsigned char* kept_ = nullptr;  // the run of bytes kept, not yet put

@@ -29,7 +29,8 @@ void MarkingCensus::TakeWaiting() {
 // only marked. The marked ways are taken a few at a time, their forms
 // fetched together.
 void MarkingCensus::MakeForms() {
-  const std::vector<uint32_t> counts = ways_table_.Counts();
+  BigArray<uint32_t> counts;
+  ways_table_.Counts(counts);
   const uint32_t n = ways_table_.size();
   ways_.resize(n);
   form_of_way_.assign(n, kNoEntry);

@@ -156,8 +156,8 @@ class MarkingCensus {
   int waiting_ = 0;
   BigArray<uint8_t> actions_;
   std::vector<uint32_t> inconsistent_;
-  std::vector<uint32_t> refs_;
-  std::vector<uint32_t> ref_counts_;
+  BigArray<uint32_t> refs_;
+  BigArray<uint32_t> ref_counts_;
 
   // Heads: the part before the first mark, with the mark ("gel-", "ev.").
   // Suffixes: the mark and the rest without its marks ("-iyor", ".lerde").

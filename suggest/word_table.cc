@@ -61,11 +61,10 @@ void WordTable::Grow() {
   }
 }
 
-std::vector<uint32_t> WordTable::Counts() const {
-  std::vector<uint32_t> counts(size());
+void WordTable::Counts(BigArray<uint32_t>& counts) const {
+  counts.assign(size(), 0);
   for (size_t i = 0; i <= mask_; ++i)
     if (slots_[i].id != 0) counts[slots_[i].id - 1] = slots_[i].count;
-  return counts;
 }
 
 void WordTable::DropSlots() {

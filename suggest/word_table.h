@@ -57,7 +57,7 @@ class WordTable {
   std::string_view key(uint32_t k) const { return {arena_.data() + start_[k], size_t(start_[k + 1] - start_[k])}; }
   uint32_t size() const { return uint32_t(start_.size() - 1); }
   // How often each key was added, by number.
-  std::vector<uint32_t> Counts() const;
+  void Counts(BigArray<uint32_t>& counts) const;
   // The keys stay; no more look-ups.
   void DropSlots();
 
