@@ -143,7 +143,9 @@ void MarkingCensus::FindGuesses() {
       return a.mark < b.mark;
     });
     const double best = double(splits_[first].score()) / forms_[f].count;
-    guessed_.push_back({best, f, uint32_t(first), uint32_t(splits_.size() - first)});
+    const std::string_view text = form_text(f);
+    guessed_.push_back({best, text.data(), uint8_t(text.size()), f, forms_[f].count, uint32_t(first),
+                        uint32_t(splits_.size() - first)});
   }
   std::sort(guessed_.begin(), guessed_.end(), [](const Guessed& a, const Guessed& b) {
     if (a.best != b.best) return a.best > b.best;

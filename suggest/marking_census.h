@@ -108,8 +108,12 @@ class MarkingCensus {
   // evidence first, for the form's count).
   struct Guessed {
     double best;
+    const char* text;  // the form's, kept here for the report, which
+    uint8_t len;       // takes the forms in no order of their own
     uint32_t form;
-    uint32_t first, count;  // its splits
+    uint32_t count;         // occurrences of the form
+    uint32_t first, splits;
+    std::string_view form_text() const { return {text, len}; }
   };
   const BigArray<Guessed>& guessed() const { return guessed_; }
   const Split& split(uint32_t i) const { return splits_[i]; }

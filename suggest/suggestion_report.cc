@@ -123,13 +123,18 @@ class Report {
 
   // "kazan 2: kaz-an (kaz- 5, -an 3); kaza.n (kaza. 4, .n 2)".
   void Guesses() {
-    for (const MarkingCensus::Guessed& g : census_.guessed()) {
-      const std::string_view form = census_.form_text(g.form);
+    const auto& guessed = census_.guessed();
+    // A form's text is far from the next one's: asked for a few forms ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < guessed.size(); ++k) {
+      if (k + kAhead < guessed.size()) __builtin_prefetch(guessed[k + kAhead].text);
+      const MarkingCensus::Guessed& g = guessed[k];
+      const std::string_view form = g.form_text();
       out_.Folded(form);
       out_.Char(' ');
-      out_.Number(census_.form(g.form).count);
+      out_.Number(g.count);
       out_.Ascii(": ");
-      for (uint32_t i = g.first; i < g.first + g.count; ++i) {
+      for (uint32_t i = g.first; i < g.first + g.splits; ++i) {
         const Split& s = census_.split(i);
         if (i > g.first) out_.Ascii("; ");
         out_.Folded(form.substr(0, s.head_len));
