@@ -1,6 +1,7 @@
 #include "suggest/marking_census.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kelimora {
 
@@ -167,7 +168,7 @@ void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
 // The heads and suffixes of the marked ways, each with how often it
 // occurs, and each suffix's commonest spelling.
 void MarkingCensus::CollectParts() {
-  char key[Token::kCapacity + 1];
+  std::vector<uint64_t> head_hashes, suffix_hashes;
   for (uint32_t w = 0; w < ways_.size(); ++w) {
     const Way& way = ways_[w];
     if (!way.marked || way.form == kNoEntry) continue;
@@ -175,9 +176,11 @@ void MarkingCensus::CollectParts() {
     const size_t cut = text.find_first_of(".-");
     uint64_t head = 0;
     for (size_t i = 0; i < cut; ++i) head = Roll(text[i], head);
-    heads_[heads_.Add(text.substr(0, cut + 1), HeadHash(head, text[cut]))].count += way.count;
-    spellings_[spellings_.Add(text.substr(cut))].count += way.count;
+    const uint64_t hash = HeadHash(head, text[cut]);
+    if (heads_.Add(text.substr(0, cut + 1), hash, way.count) == head_hashes.size()) head_hashes.push_back(hash);
+    spellings_[spellings_.Add(text.substr(cut))] += way.count;
   }
+  char key[Token::kCapacity + 1];
   for (uint32_t s = 0; s < spellings_.size(); ++s) {
     const std::string_view text = spellings_.key(s);
     size_t n = 0;
@@ -186,17 +189,19 @@ void MarkingCensus::CollectParts() {
       if (!IsMark(c)) key[n++] = c;
     uint64_t rest = 0;
     for (size_t i = n; i-- > 1;) rest = Roll(key[i], rest);
-    Tally& suffix = suffixes_[suffixes_.Add({key, n}, SuffixHash(key[0], rest))];
-    suffix.count += spellings_[s].count;
-    if (spellings_[s].count > suffix.best_count) {
-      suffix.best = s;
-      suffix.best_count = spellings_[s].count;
+    const uint64_t hash = SuffixHash(key[0], rest);
+    const uint32_t suffix = suffixes_.Add({key, n}, hash, spellings_[s]);
+    if (suffix == suffix_best_.size()) {
+      suffix_best_.push_back({s, spellings_[s]});
+      suffix_hashes.push_back(hash);
+    } else if (spellings_[s] > suffix_best_[suffix].count) {
+      suffix_best_[suffix] = {s, spellings_[s]};
     }
   }
-  head_filter_.Size(heads_.size());
-  for (uint32_t h = 0; h < heads_.size(); ++h) head_filter_.Add(heads_.hash(h));
-  suffix_filter_.Size(suffixes_.size());
-  for (uint32_t s = 0; s < suffixes_.size(); ++s) suffix_filter_.Add(suffixes_.hash(s));
+  head_filter_.Size(head_hashes.size());
+  for (uint64_t hash : head_hashes) head_filter_.Add(hash);
+  suffix_filter_.Size(suffix_hashes.size());
+  for (uint64_t hash : suffix_hashes) suffix_filter_.Add(hash);
 }
 
 uint64_t MarkingCensus::Mixed(uint64_t h) {
@@ -208,24 +213,37 @@ uint64_t MarkingCensus::Mixed(uint64_t h) {
 // Every way the form splits into a head the text has and a suffix it has.
 void MarkingCensus::Guess(uint32_t f) {
   const std::string_view text = form_text(f);
+  const size_t n = text.size();
   uint64_t head[Token::kCapacity + 1];  // of the form's first i bytes
   head[0] = 0;
-  for (size_t i = 0; i < text.size(); ++i) head[i + 1] = Roll(text[i], head[i]);
+  for (size_t i = 0; i < n; ++i) head[i + 1] = Roll(text[i], head[i]);
+  // The parts are looked up as they are spelt: a head is the form's first
+  // i bytes with the mark put after them, a suffix the mark put before
+  // the rest (in a copy one byte further on).
+  char heads[Token::kCapacity + 1], suffixes[Token::kCapacity + 1];
+  std::memcpy(heads, text.data(), n);
+  std::memcpy(suffixes + 1, text.data(), n);
   // From the shortest suffix to the longest; the suffixes are looked at
   // first, being few.
   uint64_t rest = 0;
-  for (size_t i = text.size() - 1; i >= 1; --i) {
+  for (size_t i = n - 1; i >= 1; --i) {
     rest = Roll(text[i], rest);
-    for (const char* mark : {".", "-"}) {
-      const uint64_t suffix_hash = SuffixHash(*mark, rest);
+    for (const char mark : {'.', '-'}) {
+      const uint64_t suffix_hash = SuffixHash(mark, rest);
       if (!suffix_filter_.MayHold(suffix_hash)) continue;
-      const uint32_t s = suffixes_.FindParts(mark, text.substr(i), suffix_hash);
-      if (s == kNoEntry) continue;
-      const uint64_t head_hash = HeadHash(head[i], *mark);
+      suffixes[i] = mark;
+      uint32_t suffix_count = 0;
+      const uint32_t s = suffixes_.Find({suffixes + i, n - i + 1}, suffix_hash, &suffix_count);
+      suffixes[i] = text[i - 1];
+      if (s == WordTable::kNone) continue;
+      const uint64_t head_hash = HeadHash(head[i], mark);
       if (!head_filter_.MayHold(head_hash)) continue;
-      const uint32_t h = heads_.FindParts(text.substr(0, i), mark, head_hash);
-      if (h == kNoEntry) continue;
-      splits_.push_back({f, uint8_t(i), *mark, suffixes_[s].best, heads_[h].count, suffixes_[s].count});
+      heads[i] = mark;
+      uint32_t head_count = 0;
+      const uint32_t h = heads_.Find({heads, i + 1}, head_hash, &head_count);
+      heads[i] = text[i];
+      if (h == WordTable::kNone) continue;
+      splits_.push_back({f, uint8_t(i), mark, suffix_best_[s].spelling, head_count, suffix_count});
     }
   }
 }

@@ -166,15 +166,16 @@ class MarkingCensus {
   // Heads: the part before the first mark, with the mark ("gel-", "ev.").
   // Suffixes: the mark and the rest without its marks ("-iyor", ".lerde").
   // Spellings: the mark and the rest as written (".ler.de").
-  struct Tally {
-    uint32_t count = 0;
-    uint32_t best = kNoEntry;  // of a suffix: its commonest spelling
-    uint32_t best_count = 0;
-  };
-  StringTable<Tally> heads_;
-  StringTable<Tally> suffixes_;
+  WordTable heads_{0};
+  WordTable suffixes_{0};
   HashFilter head_filter_, suffix_filter_;
-  StringTable<Tally> spellings_;
+  StringTable<uint32_t> spellings_;  // with how often each occurs
+  // A suffix's commonest spelling, and how often that occurs.
+  struct Best {
+    uint32_t spelling;
+    uint32_t count;
+  };
+  std::vector<Best> suffix_best_;
   BigArray<Split> splits_;
   BigArray<Guessed> guessed_;
   long long to_suggest_ = 0;

@@ -30,18 +30,6 @@ class StringTable {
     }
   }
 
-  // The entry of the key made of a and b end to end, without making it.
-  uint32_t FindParts(std::string_view a, std::string_view b, uint64_t hash) const {
-    if (slots_.empty()) return kNone;
-    for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
-      const uint64_t slot = slots_[s];
-      if (slot == kEmpty) return kNone;
-      if (slot >> 32 != hash >> 32) continue;
-      const std::string_view k = key(uint32_t(slot));
-      if (k.size() == a.size() + b.size() && Same(k.data(), a) && Same(k.data() + a.size(), b)) return uint32_t(slot);
-    }
-  }
-
   // The entry of key, made with a Value{} when there is none.
   uint32_t Add(std::string_view key) { return Add(key, Hash(key)); }
   uint32_t Add(std::string_view key, uint64_t hash) {
@@ -59,7 +47,6 @@ class StringTable {
     return e;
   }
 
-  uint64_t hash(uint32_t e) const { return entries_[e].hash; }
   std::string_view key(uint32_t e) const { return {arena_.data() + entries_[e].offset, entries_[e].len}; }
   Value& operator[](uint32_t e) { return entries_[e].value; }
   const Value& operator[](uint32_t e) const { return entries_[e].value; }
@@ -82,14 +69,6 @@ class StringTable {
       while (slots_[s] != kEmpty) s = (s + 1) & mask_;
       slots_[s] = Slot(entries_[e].hash, e);
     }
-  }
-
-  // Whether p begins with s: the parts are a few bytes, compared here
-  // rather than by a call.
-  static bool Same(const char* p, std::string_view s) {
-    for (size_t i = 0; i < s.size(); ++i)
-      if (p[i] != s[i]) return false;
-    return true;
   }
 
   // A slot holds the entry's number and the high half of its hash, so

@@ -19,12 +19,12 @@ void WordTable::Allocate(size_t slots) {
   room_ = slots / 4 * 3;
 }
 
-uint32_t WordTable::Add(std::string_view key, uint64_t hash) {
+uint32_t WordTable::Add(std::string_view key, uint64_t hash, uint32_t times) {
   const uint32_t tag = Tag(hash);
   size_t i = Home(hash);
   for (; slots_[i].id != 0; i = (i + 1) & mask_) {
     if (Holds(slots_[i], tag, key)) {
-      ++slots_[i].count;
+      slots_[i].count += times;
       return slots_[i].id - 1;
     }
   }
@@ -32,7 +32,7 @@ uint32_t WordTable::Add(std::string_view key, uint64_t hash) {
   Slot& s = slots_[i];
   s.tag = tag;
   s.id = k + 1;
-  s.count = 1;
+  s.count = times;
   s.len = uint8_t(key.size());
   std::memcpy(s.head, key.data(), std::min(key.size(), kHead));
   arena_.append(key.data(), key.size());
@@ -41,10 +41,13 @@ uint32_t WordTable::Add(std::string_view key, uint64_t hash) {
   return k;
 }
 
-uint32_t WordTable::Find(std::string_view key, uint64_t hash) const {
+uint32_t WordTable::Find(std::string_view key, uint64_t hash, uint32_t* count) const {
   const uint32_t tag = Tag(hash);
-  for (size_t i = Home(hash); slots_[i].id != 0; i = (i + 1) & mask_)
-    if (Holds(slots_[i], tag, key)) return slots_[i].id - 1;
+  for (size_t i = Home(hash); slots_[i].id != 0; i = (i + 1) & mask_) {
+    if (!Holds(slots_[i], tag, key)) continue;
+    if (count != nullptr) *count = slots_[i].count;
+    return slots_[i].id - 1;
+  }
   return kNone;
 }
 

@@ -49,10 +49,11 @@ class WordTable {
   // The key of this hash will soon be looked for.
   void Prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)], 1); }
 
-  // The number of key, counted once more; added when new.
-  uint32_t Add(std::string_view key, uint64_t hash);
-  // The number of key, or kNone.
-  uint32_t Find(std::string_view key, uint64_t hash) const;
+  // The number of key, counted `times` more; added when new. The hash
+  // may be any the caller likes, as long as a key always has the same.
+  uint32_t Add(std::string_view key, uint64_t hash, uint32_t times = 1);
+  // The number of key, or kNone; its count in *count.
+  uint32_t Find(std::string_view key, uint64_t hash, uint32_t* count = nullptr) const;
 
   std::string_view key(uint32_t k) const { return {arena_.data() + start_[k], size_t(start_[k + 1] - start_[k])}; }
   uint32_t size() const { return uint32_t(start_.size() - 1); }
