@@ -124,10 +124,14 @@ class Report {
   // "kazan 2: kaz-an (kaz- 5, -an 3); kaza.n (kaza. 4, .n 2)".
   void Guesses() {
     const auto& guessed = census_.guessed();
-    // A form's text is far from the next one's: asked for a few forms ahead.
+    // A form's text and splits are far from the next one's: asked for a few
+    // forms ahead.
     constexpr size_t kAhead = 8;
     for (size_t k = 0; k < guessed.size(); ++k) {
-      if (k + kAhead < guessed.size()) __builtin_prefetch(guessed[k + kAhead].text);
+      if (k + kAhead < guessed.size()) {
+        __builtin_prefetch(guessed[k + kAhead].text);
+        __builtin_prefetch(&census_.split(guessed[k + kAhead].first));
+      }
       const MarkingCensus::Guessed& g = guessed[k];
       const std::string_view form = g.form_text();
       out_.Folded(form);

@@ -87,10 +87,17 @@ class WordTable {
   }
   static uint32_t Tag(uint64_t hash) { return uint32_t(hash >> 32); }
   size_t Home(uint64_t hash) const { return Tag(hash) & mask_; }
+  // Keys are a few bytes: compared here rather than by a call.
   bool Holds(const Slot& s, uint32_t tag, std::string_view key) const {
     if (s.tag != tag || s.len != key.size()) return false;
-    if (std::memcmp(s.head, key.data(), key.size() < kHead ? key.size() : kHead) != 0) return false;
-    return key.size() <= kHead || this->key(s.id - 1).substr(kHead) == key.substr(kHead);
+    const size_t n = key.size();
+    for (size_t i = 0; i < n && i < kHead; ++i)
+      if (s.head[i] != key[i]) return false;
+    if (n <= kHead) return true;
+    const char* rest = arena_.data() + start_[s.id - 1];
+    for (size_t i = kHead; i < n; ++i)
+      if (rest[i] != key[i]) return false;
+    return true;
   }
   void Allocate(size_t slots);
   void Grow();
