@@ -63,6 +63,26 @@ class WordScan {
   // compose only with combining marks, which it lacks). False for any
   // other token.
   bool FoldPlain(const unsigned char* raw, size_t n, int& kept);
+  // The end of the token from p in a Windows-1254 text (a separator or
+  // the end of the bytes read), the token folded into token_ on the way:
+  // one pass over its bytes.
+  const unsigned char* FoldPlainUntilSeparator(const unsigned char* p, int& kept) {
+    int len = 0;
+    kept = 0;
+    for (; p < end_; ++p) {
+      const uint8_t c = classes_.cls[*p];
+      if (c == ByteClasses::kKeep) {
+        token_.s[len] = char(classes_.value[*p]);  // a full token's byte lands in the spare one
+        len += len < Token::kCapacity;
+        ++kept;
+        continue;
+      }
+      if (c == ByteClasses::kBlank || c == ByteClasses::kLineEnd) break;
+    }
+    token_.len = len;
+    token_.grown = 0;
+    return p;
+  }
   void Keep(unsigned char b, int& kept) {
     if (classes_.cls[b] != ByteClasses::kKeep) return;
     if (kept < Token::kCapacity) token_.s[token_.len++] = char(classes_.value[b]);
@@ -106,10 +126,16 @@ int WordScan::Run(Sink& sink) {
       p = end_;
       continue;
     }
-    // The token from p to the next separator, all of it in the buffer.
+    // The token from p to the next separator, all of it in the buffer; in
+    // a Windows-1254 text folded on the way.
     const unsigned char* q = p;
+    int kept = 0;
     for (;;) {
-      while (q < end_ && !IsSeparator(*q)) ++q;
+      if (decoder_ == nullptr) {
+        q = FoldPlainUntilSeparator(p, kept);
+      } else {
+        while (q < end_ && !IsSeparator(*q)) ++q;
+      }
       if (q < end_ || eof_ || size_t(q - p) >= kLongestToken) break;
       sink.Moving();
       Fill(p);
@@ -117,14 +143,18 @@ int WordScan::Run(Sink& sink) {
     }
     const bool separated = q < end_;
     if (!separated && !eof_) {  // too long to be a word: handed on as it is
-      Fold(p, size_t(q - p), false);
+      if (decoder_ != nullptr) Fold(p, size_t(q - p), false);
       sink.Text(p, size_t(q - p));
       p = q;
       overlong = true;
       continue;
     }
-    // Folded even when empty, for the separator it hands the decoder.
-    const int kept = Fold(p, size_t(q - p), separated);
+    if (decoder_ == nullptr) {
+      token_.DropTrailingDots();
+    } else {
+      // Folded even when empty, for the separator it hands the decoder.
+      kept = Fold(p, size_t(q - p), separated);
+    }
     if (q > p) {
       if (kept == 0 || overlong || kept > Token::kCapacity) {
         sink.Text(p, size_t(q - p));

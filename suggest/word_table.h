@@ -39,7 +39,7 @@ class WordTable {
     uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
     const char* p = key.data();
     size_t n = key.size();
-    for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load(p, 8));
+    for (; n >= 8; p += 8, n -= 8) h = Mix(h, Load8(p));
     if (n > 0) h = Mix(h, Load(p, n));
     h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93ull;
@@ -73,9 +73,13 @@ class WordTable {
   static_assert(sizeof(Slot) == 32);
   static constexpr size_t kHead = sizeof(Slot::head);
 
-  // The bytes p[0, n) (n at most 8) as a number, low byte first, the
-  // same on every machine; a loop rather than a call for the few bytes of
-  // a word's end.
+  static uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  // The bytes p[0, n) (n below 8) as a number; a loop rather than a
+  // call for the few bytes of a word's end.
   static uint64_t Load(const char* p, size_t n) {
     uint64_t w = 0;
     for (size_t i = n; i-- > 0;) w = w << 8 | uint8_t(p[i]);
