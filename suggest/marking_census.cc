@@ -145,12 +145,12 @@ void MarkingCensus::FindGuesses() {
     });
     const double best = double(splits_[first].score()) / forms_[f].count;
     const std::string_view text = form_text(f);
-    guessed_.push_back({best, text.data(), uint8_t(text.size()), f, forms_[f].count, uint32_t(first),
-                        uint32_t(splits_.size() - first)});
+    guessed_.push_back({best, text.data(), forms_[f].count, uint32_t(first), uint16_t(splits_.size() - first),
+                        uint8_t(text.size())});
   }
   std::sort(guessed_.begin(), guessed_.end(), [](const Guessed& a, const Guessed& b) {
     if (a.best != b.best) return a.best > b.best;
-    return a.form < b.form;
+    return a.first < b.first;  // the form the text has first
   });
 }
 
@@ -243,7 +243,7 @@ void MarkingCensus::Guess(uint32_t f) {
       const uint32_t h = heads_.Find({heads, i + 1}, head_hash, &head_count);
       heads[i] = text[i];
       if (h == WordTable::kNone) continue;
-      splits_.push_back({f, uint8_t(i), mark, suffix_best_[s].spelling, head_count, suffix_count});
+      splits_.push_back({suffix_best_[s].spelling, head_count, suffix_count, uint8_t(i), mark});
     }
   }
 }

@@ -46,12 +46,11 @@ struct WordForm {
 // One way a never-marked form may split: its head word (with the mark
 // after it) and a suffix the text has.
 struct Split {
-  uint32_t form;
-  uint8_t head_len;   // bytes of the form in the head
-  char mark;          // '.' or '-'
   uint32_t suffix;    // the suffix's commonest spelling (an entry of spellings)
   uint32_t head_count;
   uint32_t suffix_count;
+  uint8_t head_len;   // bytes of the form in the head
+  char mark;          // '.' or '-'
   uint64_t score() const { return uint64_t(head_count) * suffix_count; }
 };
 
@@ -109,10 +108,11 @@ class MarkingCensus {
   struct Guessed {
     double best;
     const char* text;  // the form's, kept here for the report, which
-    uint8_t len;       // takes the forms in no order of their own
-    uint32_t form;
-    uint32_t count;         // occurrences of the form
-    uint32_t first, splits;
+                       // takes the forms in no order of their own
+    uint32_t count;    // occurrences of the form
+    uint32_t first;    // its splits: as the forms come in the text
+    uint16_t splits;
+    uint8_t len;
     std::string_view form_text() const { return {text, len}; }
   };
   const BigArray<Guessed>& guessed() const { return guessed_; }
