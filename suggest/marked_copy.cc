@@ -39,11 +39,15 @@ uint32_t MarkedCopy::CurrentRef(const RawWord& w) {
 
 void MarkedCopy::Word(const RawWord& w) {
   const std::string_view raw(reinterpret_cast<const char*>(w.raw), w.raw_len);
-  const uint32_t v = census_.WayOf(words_++);
-  const uint8_t action = v == kNoEntry ? uint8_t(MarkingCensus::kNothing) : census_.ActionOf(v);
-  if (action & MarkingCensus::kNoteRef) census_.NoteRef(v, CurrentRef(w));
-  if (!(action & MarkingCensus::kSuggest) ||
-      !PutMarked(w, census_.way_text(census_.form(census_.way(v).form).marked))) {
+  census_.PrefetchWord(words_ + kAhead);
+  const uint32_t s = census_.ShownOf(words_++);
+  if (s == kNoEntry) {
+    Keep(w.raw, w.raw_len);
+    return;
+  }
+  MarkingCensus::ShownWay& shown = census_.shown(s);
+  if (shown.Noting()) shown.NoteRef(CurrentRef(w));
+  if (shown.marked == nullptr || !PutMarked(w, {shown.marked, shown.marked_len})) {
     Keep(w.raw, w.raw_len);
     return;
   }

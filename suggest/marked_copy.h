@@ -56,6 +56,9 @@ class MarkedCopy {
   // false (nothing put) when its bytes cannot be mapped.
   bool PutMarked(const RawWord& w, std::string_view marked);
 
+  // The words whose shown ways are asked for ahead of the one read.
+  static constexpr size_t kAhead = 16;
+
   MarkingCensus& census_;
   OutputFile& copy_;
   bool utf8_;

@@ -97,19 +97,22 @@ void MarkingCensus::JoinForm(uint32_t w, uint32_t f) {
 void MarkingCensus::Settle() {
   while (waiting_ > 0) TakeWaiting();
   MakeForms();
-  uint32_t shown_ways = 0;
-  actions_.assign(ways_.size(), kNothing);
+  shown_of_way_.assign(ways_.size(), 0);
   for (uint32_t w = 0; w < ways_.size(); ++w) {
-    Way& way = ways_[w];
+    const Way& way = ways_[w];
     if (way.form == kNoEntry) continue;
     const WordForm& form = forms_[way.form];
     if (!way.marked) to_suggest_ += way.count;
     if (!form.inconsistent()) continue;
-    way.refs = shown_ways++;
-    actions_[w] = kNoteRef | (!way.marked && form.suggested() ? kSuggest : kNothing);
+    ShownWay shown{};
+    if (!way.marked && form.suggested()) {
+      const std::string_view marked = way_text(form.marked);
+      shown.marked = marked.data();
+      shown.marked_len = uint8_t(marked.size());
+    }
+    shown_.push_back(shown);
+    shown_of_way_[w] = uint32_t(shown_.size());
   }
-  refs_.assign(size_t(shown_ways) * kShownRefs, 0);
-  ref_counts_.assign(shown_ways, 0);
   for (uint32_t f = 0; f < form_count(); ++f) {
     if (forms_[f].inconsistent()) inconsistent_.push_back(f);
     if (!forms_[f].suggested()) to_suggest_ -= forms_[f].unmarked == kNoEntry ? 0 : ways_[forms_[f].unmarked].count;
@@ -152,17 +155,6 @@ void MarkingCensus::FindGuesses() {
     if (a.best != b.best) return a.best > b.best;
     return a.first < b.first;  // the form the text has first
   });
-}
-
-void MarkingCensus::NoteRef(uint32_t w, uint32_t ref) {
-  const uint32_t r = ways_[w].refs;
-  uint32_t& n = ref_counts_[r];
-  uint32_t* slots = &refs_[size_t(r) * kShownRefs];
-  if (n > 0 && slots[std::min<uint32_t>(n, kShownRefs) - 1] == ref) return;
-  if (n < kShownRefs) slots[n] = ref;
-  if (n <= kShownRefs) ++n;
-  // Once some are left out, nothing more is noted.
-  if (n > kShownRefs) actions_[w] &= ~kNoteRef;
 }
 
 // The heads and suffixes of the marked ways, each with how often it

@@ -29,7 +29,6 @@ struct Way {
   uint32_t form = kNoEntry;  // none for an invalid word
   uint32_t count = 0;
   uint32_t next = kNoEntry;  // the form's next way
-  uint32_t refs = kNoEntry;  // its references, for an inconsistent form
   bool marked = false;
 };
 
@@ -78,28 +77,42 @@ class MarkingCensus {
   // nothing else): the heads and suffixes, and the guesses.
   void FindGuesses();
 
-  // The way of the text's n-th word (from 0), as counted.
-  uint32_t WayOf(size_t n) const { return n < occurrences_.size() ? occurrences_[n] : kNoEntry; }
-  // What the second reading does with a word of a way: a byte per way,
-  // so that the many words that need nothing cost no look at their way.
-  // Its references are noted until enough are (kNoteRef); it is marked
-  // (kSuggest).
-  enum Action : uint8_t { kNothing = 0, kNoteRef = 1, kSuggest = 2 };
-  uint8_t ActionOf(uint32_t w) const { return actions_[w]; }
+  // What the second reading does with the text's n-th word: nothing
+  // (kNoEntry), or note its reference and maybe mark it, as its shown
+  // way says. Found in one look at memory, which PrefetchWord asks for
+  // ahead: most words need nothing, and their ways are all over.
+  uint32_t ShownOf(size_t n) const { return n < occurrences_.size() ? shown_of_way_[occurrences_[n]] - 1 : kNoEntry; }
+  void PrefetchWord(size_t n) const {
+    if (n < occurrences_.size()) __builtin_prefetch(&shown_of_way_[occurrences_[n]]);
+  }
   const Way& way(uint32_t w) const { return ways_[w]; }
   std::string_view way_text(uint32_t w) const { return ways_table_.key(w); }
   const WordForm& form(uint32_t f) const { return forms_[f]; }
   std::string_view form_text(uint32_t f) const { return ways_table_.key(form_way_[f]); }
   uint32_t form_count() const { return uint32_t(forms_.size()); }
 
-  // References of an inconsistent form's way: the first few, each kept
-  // once.
+  // A way of an inconsistent form, as the second reading sees it: its
+  // first few references, each kept once, and for the unmarked way of a
+  // form marked one way elsewhere, that marking.
   static constexpr int kShownRefs = 8;
-  void NoteRef(uint32_t w, uint32_t ref);
-  // How many were noted, and whether more were left out.
-  int RefCount(uint32_t w) const { return ref_counts_[ways_[w].refs]; }
-  bool RefsLeftOut(uint32_t w) const { return ref_counts_[ways_[w].refs] > kShownRefs; }
-  uint32_t Ref(uint32_t w, int i) const { return refs_[size_t(ways_[w].refs) * kShownRefs + i]; }
+  struct ShownWay {
+    uint32_t refs[kShownRefs];
+    uint32_t noted;      // kShownRefs + 1 once some were left out
+    uint8_t marked_len;
+    const char* marked;  // the marking to suggest, or null
+    bool Noting() const { return noted <= kShownRefs; }
+    void NoteRef(uint32_t ref) {
+      if (noted > 0 && refs[(noted < kShownRefs ? noted : kShownRefs) - 1] == ref) return;
+      if (noted < kShownRefs) refs[noted] = ref;
+      ++noted;
+    }
+  };
+  ShownWay& shown(uint32_t s) { return shown_[s]; }
+  // Of a way of an inconsistent form: how many references were noted,
+  // whether more were left out, and each.
+  int RefCount(uint32_t w) const { return int(shown_[shown_of_way_[w] - 1].noted); }
+  bool RefsLeftOut(uint32_t w) const { return shown_[shown_of_way_[w] - 1].noted > kShownRefs; }
+  uint32_t Ref(uint32_t w, int i) const { return shown_[shown_of_way_[w] - 1].refs[i]; }
 
   // The inconsistent forms, most occurrences first.
   const std::vector<uint32_t>& inconsistent() const { return inconsistent_; }
@@ -158,10 +171,9 @@ class MarkingCensus {
   Waiting waiting_words_[kAhead];
   int first_waiting_ = 0;
   int waiting_ = 0;
-  BigArray<uint8_t> actions_;
+  BigArray<uint32_t> shown_of_way_;  // a way's shown way + 1, 0 for none
+  BigArray<ShownWay> shown_;
   std::vector<uint32_t> inconsistent_;
-  BigArray<uint32_t> refs_;
-  BigArray<uint32_t> ref_counts_;
 
   // Heads: the part before the first mark, with the mark ("gel-", "ev.").
   // Suffixes: the mark and the rest without its marks ("-iyor", ".lerde").
