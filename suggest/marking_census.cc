@@ -35,6 +35,9 @@ void MarkingCensus::MakeForms() {
   const uint32_t n = ways_table_.size();
   ways_.resize(n);
   form_of_way_.assign(n, kNoEntry);
+  // A form for each way at most: room made once, not copied as it grows.
+  forms_.reserve(n);
+  form_way_.reserve(n);
   struct Bare {
     uint64_t hash;
     uint8_t len;
@@ -98,6 +101,9 @@ void MarkingCensus::Settle() {
   while (waiting_ > 0) TakeWaiting();
   MakeForms();
   shown_of_way_.assign(ways_.size(), 0);
+  size_t shown = 0;
+  for (uint32_t w = 0; w < ways_.size(); ++w) shown += ways_[w].form != kNoEntry && forms_[ways_[w].form].inconsistent();
+  shown_.reserve(shown);
   for (uint32_t w = 0; w < ways_.size(); ++w) {
     const Way& way = ways_[w];
     if (way.form == kNoEntry) continue;
