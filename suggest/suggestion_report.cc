@@ -90,8 +90,14 @@ class Report {
     ways_.clear();
     for (uint32_t w = census_.form(f).first; w != kNoEntry; w = census_.way(w).next) ways_.push_back(w);
     std::reverse(ways_.begin(), ways_.end());  // the chain holds the latest first
-    std::stable_sort(ways_.begin(), ways_.end(),
-                     [&](uint32_t a, uint32_t b) { return census_.way(a).count > census_.way(b).count; });
+    // A form has a few ways: sorted in place, the earlier first of two as
+    // common.
+    for (size_t i = 1; i < ways_.size(); ++i) {
+      const uint32_t w = ways_[i];
+      size_t j = i;
+      for (; j > 0 && census_.way(ways_[j - 1]).count < census_.way(w).count; --j) ways_[j] = ways_[j - 1];
+      ways_[j] = w;
+    }
     out_.Folded(census_.form_text(f));
     out_.Char(':');
     for (size_t i = 0; i < ways_.size(); ++i) {
