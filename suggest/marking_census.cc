@@ -10,9 +10,11 @@ namespace kelimora {
 // A text of unknown size (not a plain file) starts small.
 MarkingCensus::MarkingCensus(long long text_bytes)
     : ways_table_(size_t(std::max(0LL, text_bytes) / 32)) {
-  // A word and the blank after it take two bytes at least: room for all
-  // the words, of which only those the text has are ever touched.
-  occurrences_.reserve(size_t(std::max(0LL, text_bytes) / 2 + 1));
+  // Room for a word every five bytes, more than a text of words has: on
+  // a system that backs memory only when touched it costs nothing more,
+  // and where it is backed at once (Windows) it stays near the text's
+  // size. A denser text makes the list grow.
+  occurrences_.reserve(size_t(std::max(0LL, text_bytes) / 5 + 1));
 }
 
 void MarkingCensus::TakeWaiting() {

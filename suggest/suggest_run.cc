@@ -44,6 +44,7 @@ MarkingAssistant::MarkingAssistant(const RunState& run, const InputFile& text)
 }
 
 MarkingAssistant::~MarkingAssistant() {
+  abandoned_.store(true);
   if (thread_.joinable()) thread_.join();
 }
 
@@ -55,7 +56,7 @@ void MarkingAssistant::Work() {
       WordScan scan(text_, utf8_);
       error_ = scan.Run(tally);
     }
-    if (error_ != 0) return;
+    if (error_ != 0 || abandoned_.load()) return;
     census.Settle();
     copy_.Open(copy_name_, form_);
     MarkedCopy marked(census, copy_, utf8_);
@@ -81,7 +82,7 @@ void MarkingAssistant::Work() {
       if (guessing.joinable()) guessing.join();
       if (guess_failure) std::rethrow_exception(guess_failure);
     }
-    if (error_ != 0) return;
+    if (error_ != 0 || abandoned_.load()) return;
     report_.Open(report_name_, form_);
     WriteSuggestionReport(report_, census, marked, utf8_);
     counts_ = Counted(long(census.inconsistent().size()), "inconsistent form", "inconsistent forms") + ", " +

@@ -8,6 +8,7 @@
 // place only once the index is made.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ class MarkingAssistant {
   std::exception_ptr failure_;
   std::thread thread_;
   bool done_ = false;
+  // The run ended without asking for the files: the work stops at the
+  // next of its steps.
+  std::atomic<bool> abandoned_{false};
 };
 
 }  // namespace kelimora

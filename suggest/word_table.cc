@@ -9,7 +9,7 @@ WordTable::WordTable(size_t expected) {
   while (slots * 3 < expected * 4) slots *= 2;
   Allocate(slots);
   start_.reserve(expected + 1);
-  arena_.reserve(expected * 16);  // words are seldom longer
+  arena_.reserve(expected * 8);  // a word is a few bytes
   start_.push_back(0);
 }
 

@@ -144,5 +144,18 @@ TEST(Suggest, AReportThatCannotBeWrittenEndsWith1) {
   EXPECT_EQ(ReadFile(dir / "metinIsaretli.txt"), kMarked);
 }
 
+// The assistant reads the text beside the making of the index; when the
+// index is not made, its files are not put in place either.
+TEST(Suggest, NothingInPlaceWhenTheIndexIsNotMade) {
+  TempDir dir;
+  WriteFile(dir / "metin.txt", "001\r\n002 ,\r\n");
+  WriteFile(dir / "metinOneri.txt", "earlier");
+  const testing_process::Result r = RunIn(dir, kCurrent, {"-q", "--suggest", "metin"});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(ReadFile(dir / "metinOneri.txt"), "earlier");
+  EXPECT_FALSE(Exists(dir / "metinIsaretli.txt"));
+  EXPECT_TRUE(testing_files::TemporaryFiles(dir.path()).empty());
+}
+
 }  // namespace
 }  // namespace kelimora
