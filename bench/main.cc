@@ -34,6 +34,7 @@ struct Options {
   std::string only;     // with shapes: only this text
   bool keep = false;
   bool letters = false;  // only the letters kept against folded
+  bool suggest = false;  // only the marking assistant against the run without it
   uint64_t seed = 1254;
   std::string dir;
   std::string program;
@@ -41,12 +42,14 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kelimora-bench [--quick] [--shapes [--only TEXT] | --letters] [--seed N] [--dir FOLDER] [--keep] "
+               "usage: kelimora-bench [--quick] [--shapes [--only TEXT] | --letters | --suggest] [--seed N] [--dir FOLDER] "
+               "[--keep] "
                "[--program PATH]\n"
                "  --quick        small texts only: a smoke run of a few seconds\n"
                "  --shapes       only the four shapes of text (k5m and the long records)\n"
                "  --only TEXT    with --shapes: only this one of them (full5m, for one)\n"
                "  --letters      only --letters=keep against --letters=fold on k5m\n"
+               "  --suggest      only --suggest against the run without it on k5m, in five rounds\n"
                "  --seed N       seed of the generated texts (default 1254)\n"
                "  --dir FOLDER   where the temporary folder goes (default: the system's)\n"
                "  --keep         keep the generated texts and outputs\n"
@@ -97,6 +100,8 @@ int Main(int argc, char** argv) {
       o.only = argv[++i];
     } else if (a == "--letters") {
       o.letters = true;
+    } else if (a == "--suggest") {
+      o.suggest = true;
     } else if (a == "--keep") {
       o.keep = true;
     } else if (a == "--seed" && i + 1 < argc) {
@@ -120,8 +125,8 @@ int Main(int argc, char** argv) {
 
   Results r;
   r.quick = o.quick;
-  r.corpora = Corpora(o.quick, o.shapes || o.letters);
-  if (o.letters) std::erase_if(r.corpora, [](const Corpus& c) { return c.shape != Shape::kTurkish; });
+  r.corpora = Corpora(o.quick, o.shapes || o.letters || o.suggest);
+  if (o.letters || o.suggest) std::erase_if(r.corpora, [](const Corpus& c) { return c.shape != Shape::kTurkish; });
   if (!o.only.empty()) {
     std::erase_if(r.corpora, [&](const Corpus& c) { return c.name != o.only; });
     if (!o.shapes || r.corpora.empty()) {
@@ -158,6 +163,17 @@ int Main(int argc, char** argv) {
     PrintLetters(r.letters);
     std::vector<Target> targets;
     LettersTargets(r.letters, targets);
+    std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(t_start));
+    for (const Target& t : targets) PrintTarget(t);
+    if (!o.keep) RemoveFolder();
+    return 0;
+  }
+
+  if (o.suggest) {
+    MeasureSuggest(r.corpora[0], program, 5, r.suggest);
+    PrintSuggest(r.suggest);
+    std::vector<Target> targets;
+    SuggestTarget(r.suggest, targets);
     std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(t_start));
     for (const Target& t : targets) PrintTarget(t);
     if (!o.keep) RemoveFolder();
