@@ -223,28 +223,42 @@ void MarkingCensus::Guess(uint32_t f) {
   char heads[Token::kCapacity + 1], suffixes[Token::kCapacity + 1];
   std::memcpy(heads, text.data(), n);
   std::memcpy(suffixes + 1, text.data(), n);
-  // From the shortest suffix to the longest; the suffixes are looked at
-  // first, being few.
+  // The splits whose parts both pass the filters, from the shortest
+  // suffix to the longest, their parts asked for from memory at once;
+  // then looked up.
+  struct Candidate {
+    uint64_t suffix_hash, head_hash;
+    uint8_t at;
+    char mark;
+  };
+  Candidate candidates[2 * Token::kCapacity];
+  size_t count = 0;
   uint64_t rest = 0;
   for (size_t i = n - 1; i >= 1; --i) {
     rest = Roll(text[i], rest);
     for (const char mark : {'.', '-'}) {
       const uint64_t suffix_hash = SuffixHash(mark, rest);
-      if (!suffix_filter_.MayHold(suffix_hash)) continue;
-      suffixes[i] = mark;
-      uint32_t suffix_count = 0;
-      const uint32_t s = suffixes_.Find({suffixes + i, n - i + 1}, suffix_hash, &suffix_count);
-      suffixes[i] = text[i - 1];
-      if (s == WordTable::kNone) continue;
       const uint64_t head_hash = HeadHash(head[i], mark);
-      if (!head_filter_.MayHold(head_hash)) continue;
-      heads[i] = mark;
-      uint32_t head_count = 0;
-      const uint32_t h = heads_.Find({heads, i + 1}, head_hash, &head_count);
-      heads[i] = text[i];
-      if (h == WordTable::kNone) continue;
-      splits_.push_back({suffix_best_[s].spelling, head_count, suffix_count, uint8_t(i), mark});
+      if (!suffix_filter_.MayHold(suffix_hash) || !head_filter_.MayHold(head_hash)) continue;
+      suffixes_.Prefetch(suffix_hash);
+      heads_.Prefetch(head_hash);
+      candidates[count++] = {suffix_hash, head_hash, uint8_t(i), mark};
     }
+  }
+  for (size_t c = 0; c < count; ++c) {
+    const Candidate& k = candidates[c];
+    const size_t i = k.at;
+    suffixes[i] = k.mark;
+    uint32_t suffix_count = 0;
+    const uint32_t s = suffixes_.Find({suffixes + i, n - i + 1}, k.suffix_hash, &suffix_count);
+    suffixes[i] = text[i - 1];
+    if (s == WordTable::kNone) continue;
+    heads[i] = k.mark;
+    uint32_t head_count = 0;
+    const uint32_t h = heads_.Find({heads, i + 1}, k.head_hash, &head_count);
+    heads[i] = text[i];
+    if (h == WordTable::kNone) continue;
+    splits_.push_back({suffix_best_[s].spelling, head_count, suffix_count, uint8_t(i), k.mark});
   }
 }
 
