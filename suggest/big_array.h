@@ -1,9 +1,9 @@
 // A growing array of plain records for the marking assistant's tables of
-// a long text (a record per word, per spelling, per form): held in a
-// region of the large kind, which the system backs with huge pages where
-// it can, instead of the heap, which backs every 4 KiB with a fault of
-// its own. On a text of millions of words those faults cost more than the
-// work done in the memory they bring.
+// a long text (a record per word, per spelling, per form): once large,
+// held in a region of the large kind, which the system backs with huge
+// pages where it can, instead of the heap, which backs every 4 KiB with a
+// fault of its own. On a text of millions of words those faults cost more
+// than the work done in the memory they bring.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +49,7 @@ class BigArray {
   // Gives the memory back.
   void release() {
     memory_.reset();
+    heap_.reset();
     data_ = nullptr;
     size_ = room_ = 0;
   }
@@ -65,8 +66,11 @@ class BigArray {
   bool empty() const { return size_ == 0; }
 
  private:
-  // A region is reserved for at least this many records.
+  // At least this many records are made room for.
   static constexpr size_t kLeast = (size_t(1) << 16) / sizeof(T) + 1;
+  // A small array (a short text's) is not worth a region of its own,
+  // whose address space is a huge page more than asked for.
+  static constexpr size_t kRegionBytes = size_t(4) << 20;
 
   // Room for n records at least, twice as much as before when that is
   // more: a record at a time costs no more than a copy now and then.
@@ -75,15 +79,26 @@ class BigArray {
     return n < 2 * room_ ? 2 * room_ : n;
   }
   void Regrow(size_t n) {
-    auto memory = std::make_unique<LargeRegion>(n * sizeof(T));
-    T* data = reinterpret_cast<T*>(memory->data());
+    std::unique_ptr<LargeRegion> memory;
+    std::unique_ptr<char[]> heap;
+    char* bytes;
+    if (n * sizeof(T) >= kRegionBytes) {
+      memory = std::make_unique<LargeRegion>(n * sizeof(T));
+      bytes = memory->data();
+    } else {
+      heap.reset(new char[n * sizeof(T)]);
+      bytes = heap.get();
+    }
+    T* data = reinterpret_cast<T*>(bytes);
     if (size_ > 0) std::memcpy(static_cast<void*>(data), data_, size_ * sizeof(T));
     memory_ = std::move(memory);
+    heap_ = std::move(heap);
     data_ = data;
     room_ = n;
   }
 
   std::unique_ptr<LargeRegion> memory_;
+  std::unique_ptr<char[]> heap_;  // a small array's
   T* data_ = nullptr;
   size_t size_ = 0, room_ = 0;
 };
