@@ -88,6 +88,15 @@ const Corpus* FindCorpus(const Results& r, const std::string& name) {
   throw std::runtime_error("no text " + name);
 }
 
+// The end of a run of one row alone: its targets, and the folder gone
+// unless kept.
+int EndAlone(const std::vector<Target>& targets, const Options& o, Clock::time_point start) {
+  std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(start));
+  for (const Target& t : targets) PrintTarget(t);
+  if (!o.keep) RemoveFolder();
+  return 0;
+}
+
 int Main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -163,21 +172,14 @@ int Main(int argc, char** argv) {
     PrintLetters(r.letters);
     std::vector<Target> targets;
     LettersTargets(r.letters, targets);
-    std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(t_start));
-    for (const Target& t : targets) PrintTarget(t);
-    if (!o.keep) RemoveFolder();
-    return 0;
+    return EndAlone(targets, o, t_start);
   }
-
   if (o.suggest) {
     MeasureSuggest(r.corpora[0], program, 5, r.suggest);
     PrintSuggest(r.suggest);
     std::vector<Target> targets;
     SuggestTarget(r.suggest, targets);
-    std::printf("\nLoad average at the end: %s (%.0f s in all)\n\nTargets\n", LoadAverage().c_str(), Since(t_start));
-    for (const Target& t : targets) PrintTarget(t);
-    if (!o.keep) RemoveFolder();
-    return 0;
+    return EndAlone(targets, o, t_start);
   }
 
   r.figs.resize(r.corpora.size());
