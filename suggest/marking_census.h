@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +80,10 @@ class MarkingCensus {
   // (kNoEntry), or note its reference and maybe mark it, as its shown
   // way says. Found in one look at memory, which PrefetchWord asks for
   // ahead: most words need nothing, and their ways are all over.
-  uint32_t ShownOf(size_t n) const { return n < occurrences_.size() ? shown_of_way_[occurrences_[n]] - 1 : kNoEntry; }
+  uint32_t ShownOf(size_t n) const {
+    const uint32_t s = n < occurrences_.size() ? shown_of_way_[occurrences_[n]] : 0;
+    return s == 0 ? kNoEntry : s - 1;
+  }
   void PrefetchWord(size_t n) const {
     if (n < occurrences_.size()) __builtin_prefetch(&shown_of_way_[occurrences_[n]]);
   }
