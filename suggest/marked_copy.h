@@ -64,14 +64,14 @@ class MarkedCopy {
   bool utf8_;
   KeptPositions positions_;
   BigArray<char> lines_;
-  std::string line_;  // the one being made
+  std::string line_;                        // the one being made
   long long suggestions_ = 0;
-  size_t words_ = 0;                 // read so far
-  BigArray<char> ref_text_;       // the references noted, end to end
-  BigArray<uint32_t> ref_start_;  // each one's start, and the end
-  long long ref_serial_ = -1;        // of the reference last noted
-  std::string word_;                 // the word being marked
-  const unsigned char* kept_ = nullptr;  // the run of bytes kept, not yet put
+  size_t words_ = 0;                        // read so far
+  BigArray<char> ref_text_;                 // the references noted, end to end
+  BigArray<uint32_t> ref_start_;            // each one's start, and the end
+  long long ref_serial_ = -1;               // of the reference last noted
+  std::string word_;                        // the word being marked
+  const unsigned char* kept_ = nullptr;     // the run of bytes kept, not yet put
   const unsigned char* kept_end_ = nullptr;
   uint32_t start_[Token::kCapacity];
   uint32_t end_[Token::kCapacity];
