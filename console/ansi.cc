@@ -152,4 +152,22 @@ void Painter::Glyph(uint8_t byte, std::string& out) const {
   }
 }
 
+std::string PlainPicture(const Screen& screen) {
+  std::string out;
+  for (int y = 1; y <= screen.height(); ++y) {
+    std::string_view row = screen.Row(y);
+    size_t from = 0, to = row.size();
+    auto blank = [](char c) { return uint8_t(c) <= ' '; };
+    while (from < to && blank(row[from])) ++from;
+    while (to > from && blank(row[to - 1])) --to;
+    if (from == to) continue;
+    for (size_t i = from; i < to; ++i) {
+      const uint8_t b = uint8_t(row[i]);
+      cp1254::AppendUtf8(out, b < ' ' || b == 127 ? uint8_t(' ') : b);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace kelimora::ansi

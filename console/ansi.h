@@ -1,7 +1,8 @@
 // Every byte sequence the terminal console sends to the terminal: taking
 // the terminal over and giving it back, and the painter that brings the
 // terminal's picture up to date with the Screen model by sending only the
-// cells that changed.
+// cells that changed; and the picture as plain text, for an output that
+// is no terminal.
 #pragma once
 
 #include <cstdint>
@@ -99,5 +100,10 @@ class Picture {
   int cursor_x_ = 0, cursor_y_ = 0;
   bool cursor_visible_ = false;
 };
+
+// The picture as text, for an output that is not a terminal: every row
+// that holds something, without its leading and trailing blanks, in UTF-8,
+// one line each.
+std::string PlainPicture(const Screen& screen);
 
 }  // namespace kelimora::ansi

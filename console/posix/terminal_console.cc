@@ -16,7 +16,6 @@
 #include <string>
 
 #include "console/ansi.h"
-#include "base/cp1254.h"
 #include "console/key_decoder.h"
 #include "platform/posix/signals.h"
 #include "platform/way_out.h"
@@ -100,27 +99,6 @@ void GiveBack() {
 }
 
 void OnRepaintSignal(int) { g_repaint = 1; }
-
-// The picture as text, for an output that is not a terminal: every row
-// that holds something, without its leading and trailing blanks, in UTF-8,
-// one line each.
-void WritePlainPicture(const Screen& screen) {
-  std::string out;
-  for (int y = 1; y <= screen.height(); ++y) {
-    std::string_view row = screen.Row(y);
-    size_t from = 0, to = row.size();
-    auto blank = [](char c) { return uint8_t(c) <= ' '; };
-    while (from < to && blank(row[from])) ++from;
-    while (to > from && blank(row[to - 1])) --to;
-    if (from == to) continue;
-    for (size_t i = from; i < to; ++i) {
-      const uint8_t b = uint8_t(row[i]);
-      cp1254::AppendUtf8(out, b < ' ' || b == 127 ? uint8_t(' ') : b);
-    }
-    out += '\n';
-  }
-  WriteAll(out);
-}
 
 // Ctrl-Z: the shell gets its terminal back while the program is stopped,
 // and the program takes it over again when continued.
@@ -237,7 +215,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (g_plain && g_taken) WritePlainPicture(screen());
+  if (g_plain && g_taken) WriteAll(ansi::PlainPicture(screen()));
   GiveBack();
   RestoreHandlers();
 }

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <string>
 
-#include "base/cp1254.h"
 #include "console/ansi.h"
 #include "console/key_decoder.h"
 #include "platform/files.h"
@@ -82,27 +81,6 @@ void GiveBack() {
     FlushConsoleInputBuffer(g_in);
   }
   if (void (*cleanup)() = g_cleanup.load()) cleanup();
-}
-
-// The picture as text, for an output that is not the console: every row
-// that holds something, without its leading and trailing blanks, in UTF-8,
-// one line each.
-void WritePlainPicture(const Screen& screen) {
-  std::string out;
-  for (int y = 1; y <= screen.height(); ++y) {
-    std::string_view row = screen.Row(y);
-    size_t from = 0, to = row.size();
-    auto blank = [](char c) { return uint8_t(c) <= ' '; };
-    while (from < to && blank(row[from])) ++from;
-    while (to > from && blank(row[to - 1])) --to;
-    if (from == to) continue;
-    for (size_t i = from; i < to; ++i) {
-      const uint8_t b = uint8_t(row[i]);
-      cp1254::AppendUtf8(out, b < ' ' || b == 127 ? uint8_t(' ') : b);
-    }
-    out += '\n';
-  }
-  WriteAll(out);
 }
 
 void WindowSize(int& width, int& height) {
@@ -221,7 +199,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start() {
 }
 
 TerminalConsole::~TerminalConsole() {
-  if (g_plain && g_taken) WritePlainPicture(screen());
+  if (g_plain && g_taken) WriteAll(ansi::PlainPicture(screen()));
   GiveBack();
   way_out::Uninstall();
 }
