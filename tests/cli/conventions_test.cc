@@ -24,12 +24,7 @@ using testing_files::WriteFile;
 const std::string kCurrent = KELIMORA_BIN;
 const std::string kEarlier = KELIMORA_21A_BIN;
 
-testing_process::Result RunIn(const std::string& folder, const std::string& program,
-                              const std::vector<std::string>& args) {
-  testing_process::Options options;
-  options.folder = folder;
-  return testing_process::Run(program, args, options);
-}
+using testing_process::RunIn;
 
 std::string WithoutCr(std::string s) {
   std::string out;

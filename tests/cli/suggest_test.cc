@@ -70,11 +70,7 @@ bool OnlyMarksInserted(const std::string& text, const std::string& marked) {
   return i == text.size();
 }
 
-testing_process::Result RunIn(const TempDir& dir, const std::string& program, const std::vector<std::string>& args) {
-  testing_process::Options options;
-  options.folder = dir.path();
-  return testing_process::Run(program, args, options);
-}
+using testing_process::RunIn;
 
 TEST(Suggest, ReportsAndMarksInBothEncodings) {
   // NFD letters (u and a combining diaeresis) and a typographic
@@ -102,7 +98,7 @@ TEST(Suggest, ReportsAndMarksInBothEncodings) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     WriteFile(dir / "metin.txt", c.text);
-    const testing_process::Result r = RunIn(dir, kCurrent, c.args);
+    const testing_process::Result r = RunIn(dir.path(), kCurrent, c.args);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(c.counts), std::string::npos) << r.err;
@@ -120,13 +116,13 @@ TEST(Suggest, ReportsAndMarksInBothEncodings) {
 TEST(Suggest, OnlyWhenAskedAndOnlyByTheCurrentEdition) {
   TempDir dir;
   WriteFile(dir / "metin.txt", kText);
-  testing_process::Result r = RunIn(dir, kCurrent, {"-q", "metin"});
+  testing_process::Result r = RunIn(dir.path(), kCurrent, {"-q", "metin"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(Exists(dir / "metinOneri.txt"));
   EXPECT_FALSE(Exists(dir / "metinIsaretli.txt"));
 
-  r = RunIn(dir, kEarlier, {"--suggest", "metin"});
+  r = RunIn(dir.path(), kEarlier, {"--suggest", "metin"});
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("kelimora-2.1a: --suggest: unknown option"), std::string::npos) << r.err;
 }
@@ -137,7 +133,7 @@ TEST(Suggest, AReportThatCannotBeWrittenEndsWith1) {
   TempDir dir;
   WriteFile(dir / "metin.txt", kText);
   ASSERT_EQ(::mkdir((dir / "metinOneri.txt").c_str(), 0755), 0);
-  const testing_process::Result r = RunIn(dir, kCurrent, {"-q", "--suggest", "metin"});
+  const testing_process::Result r = RunIn(dir.path(), kCurrent, {"-q", "--suggest", "metin"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("kelimora: metinOneri.txt: not written, the earlier file kept: Is a directory"), std::string::npos)
       << r.err;
@@ -150,7 +146,7 @@ TEST(Suggest, NothingInPlaceWhenTheIndexIsNotMade) {
   TempDir dir;
   WriteFile(dir / "metin.txt", "001\r\n002 ,\r\n");
   WriteFile(dir / "metinOneri.txt", "earlier");
-  const testing_process::Result r = RunIn(dir, kCurrent, {"-q", "--suggest", "metin"});
+  const testing_process::Result r = RunIn(dir.path(), kCurrent, {"-q", "--suggest", "metin"});
   EXPECT_EQ(r.status, 4) << r.err;
   EXPECT_EQ(ReadFile(dir / "metinOneri.txt"), "earlier");
   EXPECT_FALSE(Exists(dir / "metinIsaretli.txt"));

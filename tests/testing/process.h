@@ -37,4 +37,9 @@ inline Options In(const std::string& folder) {
   return options;
 }
 
+// A run of program with args in folder.
+inline Result RunIn(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+  return Run(program, args, In(folder));
+}
+
 }  // namespace kelimora::testing_process
