@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "base/cp1254.h"
@@ -17,58 +16,35 @@ constexpr std::string_view kSuggestedHeading = "\xD6nerilen i\xFE" "aretler";
 constexpr std::string_view kGuessesHeading = "Tahminler";
 constexpr std::string_view kEllipsis = "\x85";  // "…"
 
-// The report's bytes, made in a buffer and put into the file a buffer at
-// a time: a line is made of many short pieces.
+// The report's pieces, put into the file: Windows-1254 bytes in the
+// text's encoding.
 class ReportOut {
  public:
   ReportOut(OutputFile& file, bool utf8) : file_(file), utf8_(utf8), forms_(cp1254::Utf8FormsOfBytes()) {}
-  ~ReportOut() { Flush(); }
 
-  void Flush() {
-    file_.Put({buf_, len_});
-    len_ = 0;
-  }
-  void Char(char c) {
-    Room(1);
-    buf_[len_++] = c;
-  }
-  // Most pieces are a few bytes long: copied here rather than by a call.
-  void Ascii(std::string_view s) {
-    Room(s.size());
-    for (char c : s) buf_[len_++] = c;
-  }
-  // Windows-1254 bytes (at most a word's, or a line's few), in the text's
-  // encoding.
+  void Char(char c) { file_.Put(c); }
+  void Ascii(std::string_view s) { file_.Put(s); }
   void Folded(std::string_view cp1254) {
-    if (!utf8_) return Ascii(cp1254);
-    Room(3 * cp1254.size());
+    if (!utf8_) return file_.Put(cp1254);
+    char utf8[3 * 64];
+    size_t n = 0;
     for (char c : cp1254) {
+      if (n + 3 > sizeof utf8) {
+        file_.Put({utf8, n});
+        n = 0;
+      }
       const uint8_t b = uint8_t(c);
-      std::memcpy(buf_ + len_, forms_.bytes[b], 3);
-      len_ += forms_.len[b];
+      std::memcpy(utf8 + n, forms_.bytes[b], 3);
+      n += forms_.len[b];
     }
+    file_.Put({utf8, n});
   }
-  void Number(unsigned long long n) {
-    char digits[20];
-    int k = 0;
-    do digits[k++] = char('0' + n % 10);
-    while ((n /= 10) > 0);
-    Room(size_t(k));
-    while (k > 0) buf_[len_++] = digits[--k];
-  }
+  void Number(unsigned long long n) { file_.Number((long long)n); }
 
  private:
-  // Pieces are never longer than a word's UTF-8 (3 bytes a byte).
-  static constexpr size_t kSize = size_t(1) << 16;
-  void Room(size_t n) {
-    if (len_ + n > kSize) Flush();
-  }
-
   OutputFile& file_;
   bool utf8_;
   const cp1254::Utf8Forms& forms_;
-  size_t len_ = 0;
-  char buf_[kSize];
 };
 
 class Report {
@@ -122,10 +98,7 @@ class Report {
   }
 
   // The lines of the suggestions, made while the copy was.
-  void Suggestions() {
-    out_.Flush();
-    file_.Put(copy_.lines());
-  }
+  void Suggestions() { file_.Put(copy_.lines()); }
 
   // "kazan 2: kaz-an (kaz- 5, -an 3); kaza.n (kaza. 4, .n 2)".
   void Guesses() {
@@ -176,13 +149,13 @@ class Report {
 }  // namespace
 
 void WriteSuggestionReport(OutputFile& out, const MarkingCensus& census, const MarkedCopy& copy, bool utf8) {
-  auto report = std::make_unique<Report>(census, copy, out, utf8);
-  report->Heading(kInconsistentHeading, census.inconsistent().size());
-  for (uint32_t f : census.inconsistent()) report->Inconsistent(f);
-  report->Heading(kSuggestedHeading, copy.suggestions());
-  report->Suggestions();
-  report->Heading(kGuessesHeading, census.guessed_forms());
-  report->Guesses();
+  Report report(census, copy, out, utf8);
+  report.Heading(kInconsistentHeading, census.inconsistent().size());
+  for (uint32_t f : census.inconsistent()) report.Inconsistent(f);
+  report.Heading(kSuggestedHeading, copy.suggestions());
+  report.Suggestions();
+  report.Heading(kGuessesHeading, census.guessed_forms());
+  report.Guesses();
 }
 
 }  // namespace kelimora
