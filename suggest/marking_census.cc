@@ -103,9 +103,10 @@ void MarkingCensus::Settle() {
   while (waiting_ > 0) TakeWaiting();
   MakeForms();
   shown_of_way_.assign(ways_.size(), 0);
-  size_t shown = 0;
-  for (uint32_t w = 0; w < ways_.size(); ++w) shown += ways_[w].form != kNoEntry && forms_[ways_[w].form].inconsistent();
-  shown_.reserve(shown);
+  size_t shown_ways = 0;
+  for (uint32_t w = 0; w < ways_.size(); ++w)
+    shown_ways += ways_[w].form != kNoEntry && forms_[ways_[w].form].inconsistent();
+  shown_.reserve(shown_ways);
   for (uint32_t w = 0; w < ways_.size(); ++w) {
     const Way& way = ways_[w];
     if (way.form == kNoEntry) continue;
@@ -135,15 +136,15 @@ void MarkingCensus::Settle() {
 
 void MarkingCensus::FindGuesses() {
   CollectParts();
-  // A form's splits come together: each form's are ordered among
-  // themselves (by their own evidence), and the forms by their best
-  // split's evidence over the form's own count (a word written often and
-  // never marked is most likely meant bare).
   // Room for a guess of every form and about two splits each (what a
   // text of random syllables gives), so that the lists are not copied as
   // they grow.
   guessed_.reserve(form_count());
   splits_.reserve(size_t(form_count()) * 2);
+  // A form's splits come together: each form's are ordered among
+  // themselves (by their own evidence), and the forms by their best
+  // split's evidence over the form's own count (a word written often and
+  // never marked is most likely meant bare).
   for (uint32_t f = 0; f < form_count(); ++f) {
     if (forms_[f].marked_ways != 0) continue;
     const size_t first = splits_.size();
